@@ -1,0 +1,432 @@
+#include "platform/render/renderer.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "platform/render/color_matrix.h"
+
+namespace platform {
+
+void SurfaceDeleter::operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+
+SurfacePtr makeImageSurface(int width, int height) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1));
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    return SurfacePtr(s);
+}
+
+namespace {
+
+constexpr double kStageWidth = 800, kStageHeight = 600;
+// Cache entries unused for this many renders are dropped.
+constexpr uint64_t kKeepUnusedFrames = 60;
+// Largest side of a cached surface, in pixels.
+constexpr double kMaxCacheSide = 4096;
+// Text fields keep a gutter between their box and the text.
+constexpr double kTextGutter = 2;
+constexpr int kNoBucket = INT_MIN;
+
+cairo_matrix_t toCairo(const Matrix& m) {
+    cairo_matrix_t c;
+    cairo_matrix_init(&c, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    return c;
+}
+
+// Device scales are rounded up to the next quarter power of two, so a cached surface is only
+// ever scaled down (by at most 16%) when composed, and small scale changes reuse it.
+int scaleBucket(const Matrix& m) {
+    double s = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+    if (!(s > 1e-6) || !std::isfinite(s)) return kNoBucket;
+    return static_cast<int>(std::ceil(std::log2(s) * 4 - 1e-9));
+}
+
+double bucketScale(int bucket) { return std::exp2(bucket / 4.0); }
+
+void setSourceColor(cairo_t* cr, uint32_t rgb, double alpha) {
+    cairo_set_source_rgba(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0,
+                          std::clamp(alpha, 0.0, 1.0));
+}
+
+void setFillSource(cairo_t* cr, const Fill& fill) {
+    if (fill.kind == Fill::Kind::Solid || fill.stops.empty()) {
+        setSourceColor(cr, fill.color, fill.alpha);
+        return;
+    }
+    cairo_matrix_t box = toCairo(fill.gradientMatrix);
+    if (cairo_matrix_invert(&box) != CAIRO_STATUS_SUCCESS) {
+        setSourceColor(cr, fill.stops.front().color, fill.stops.front().alpha);
+        return;
+    }
+    // The gradient box is the square -819.2..819.2 before the gradient matrix.
+    cairo_pattern_t* pattern = fill.kind == Fill::Kind::Linear
+                                   ? cairo_pattern_create_linear(-819.2, 0, 819.2, 0)
+                                   : cairo_pattern_create_radial(0, 0, 0, 0, 0, 819.2);
+    for (const GradientStop& stop : fill.stops) {
+        uint32_t c = stop.color;
+        cairo_pattern_add_color_stop_rgba(pattern, std::clamp(stop.ratio / 255.0, 0.0, 1.0), ((c >> 16) & 0xff) / 255.0,
+                                          ((c >> 8) & 0xff) / 255.0, (c & 0xff) / 255.0,
+                                          std::clamp(stop.alpha, 0.0, 1.0));
+    }
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_matrix(pattern, &box);
+    cairo_set_source(cr, pattern);
+    cairo_pattern_destroy(pattern);
+}
+
+void appendPath(cairo_t* cr, const std::vector<DrawCommand>& commands) {
+    cairo_new_path(cr);
+    for (const DrawCommand& c : commands) {
+        switch (c.op) {
+        case DrawCommand::Op::MoveTo:
+            cairo_move_to(cr, c.x1, c.y1);
+            break;
+        case DrawCommand::Op::LineTo:
+            cairo_line_to(cr, c.x1, c.y1);
+            break;
+        case DrawCommand::Op::CurveTo: {
+            // Quadratic (control x1,y1; anchor x2,y2) raised to a cubic.
+            double x0 = c.x1, y0 = c.y1;
+            if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &x0, &y0);
+            cairo_curve_to(cr, x0 + 2.0 / 3 * (c.x1 - x0), y0 + 2.0 / 3 * (c.y1 - y0), c.x2 + 2.0 / 3 * (c.x1 - c.x2),
+                           c.y2 + 2.0 / 3 * (c.y1 - c.y2), c.x2, c.y2);
+            break;
+        }
+        case DrawCommand::Op::CubicTo:
+            cairo_curve_to(cr, c.x1, c.y1, c.x2, c.y2, c.x3, c.y3);
+            break;
+        case DrawCommand::Op::Close:
+            cairo_close_path(cr);
+            break;
+        }
+    }
+}
+
+// Draws the runs of a Graphics in its own coordinates; `deviceScale` sizes hairlines.
+void paintGraphics(cairo_t* cr, const Graphics& graphics, double deviceScale) {
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (const PathRun& run : graphics.runs()) {
+        bool fills = run.fill.kind != Fill::Kind::None;
+        bool strokes = run.line.thickness >= 0;
+        if (run.commands.empty() || (!fills && !strokes)) continue;
+        appendPath(cr, run.commands);
+        if (fills) {
+            setFillSource(cr, run.fill);
+            strokes ? cairo_fill_preserve(cr) : cairo_fill(cr);
+        }
+        if (strokes) {
+            // Thickness 0 is a hairline: one device pixel whatever the scale.
+            cairo_set_line_width(cr, run.line.thickness > 0 ? run.line.thickness : 1.0 / deviceScale);
+            cairo_set_line_cap(cr, run.line.roundCaps ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+            setSourceColor(cr, run.line.color, run.line.alpha);
+            cairo_stroke(cr);
+        }
+    }
+}
+
+// Bounds of everything a Graphics may touch, strokes included.
+Rectangle paintedBounds(const Graphics& graphics) {
+    double halfStroke = 0;
+    for (const PathRun& run : graphics.runs()) halfStroke = std::max(halfStroke, run.line.thickness / 2);
+    Rectangle inner = graphics.bounds(false);
+    if (halfStroke > 0)
+        inner = {inner.x - halfStroke, inner.y - halfStroke, inner.width + 2 * halfStroke, inner.height + 2 * halfStroke};
+    return graphics.bounds(true).united(inner);
+}
+
+std::string pangoFamily(const std::string& font) {
+    if (font.empty() || font == "_sans") return "Sans";
+    if (font == "_serif") return "Serif";
+    if (font == "_typewriter") return "Monospace";
+    return font;
+}
+
+bool hasColorMatrix(const DisplayObject& object) {
+    for (const auto& f : object.filters())
+        if (dynamic_cast<const ColorMatrixFilter*>(f.get())) return true;
+    return false;
+}
+
+// Group alpha matters only where more than one drawn part can overlap.
+bool needsGroup(const DisplayObject& object) {
+    auto* container = dynamic_cast<const DisplayObjectContainer*>(&object);
+    if (!container) return false;
+    int parts = 0;
+    if (auto* sprite = dynamic_cast<const Sprite*>(container); sprite && !sprite->graphics().empty()) ++parts;
+    for (const auto& child : container->children())
+        if (child && child->visible() && child->alpha() > 0 && ++parts > 1) return true;
+    return parts > 1;
+}
+
+}  // namespace
+
+struct Renderer::CacheEntry {
+    std::weak_ptr<const Object> owner;
+    bool tracked = false;  // false when the owner is not held by a shared_ptr
+    uint64_t version = 0;
+    uint64_t lastUsed = 0;
+    SurfacePtr surface;  // null when there is nothing to draw
+    cairo_pattern_t* pattern = nullptr;
+    double scale = 1;
+    double originX = 0, originY = 0;  // local coordinates of the surface's top-left corner
+
+    ~CacheEntry() { reset(); }
+    void reset() {
+        if (pattern) cairo_pattern_destroy(pattern);
+        pattern = nullptr;
+        surface.reset();
+    }
+    // Makes a blank surface covering `local` at `deviceScale`; returns a context drawing in
+    // local coordinates, or null when the area is empty.
+    cairo_t* begin(const Rectangle& local, double deviceScale) {
+        reset();
+        if (local.isEmpty()) return nullptr;
+        double s = std::min({deviceScale, kMaxCacheSide / local.width, kMaxCacheSide / local.height});
+        int x0 = static_cast<int>(std::floor(local.x * s)) - 1, y0 = static_cast<int>(std::floor(local.y * s)) - 1;
+        int x1 = static_cast<int>(std::ceil(local.right() * s)) + 1;
+        int y1 = static_cast<int>(std::ceil(local.bottom() * s)) + 1;
+        surface = makeImageSurface(x1 - x0, y1 - y0);
+        if (!surface) return nullptr;
+        scale = s;
+        originX = x0 / s;
+        originY = y0 / s;
+        pattern = cairo_pattern_create_for_surface(surface.get());
+        cairo_t* cr = cairo_create(surface.get());
+        cairo_translate(cr, -x0, -y0);
+        cairo_scale(cr, s, s);
+        return cr;
+    }
+};
+
+Renderer::Renderer() {
+    pango_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    // Unhinted metrics keep a text's layout the same at every scale.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(pango_, options);
+    cairo_font_options_destroy(options);
+}
+
+Renderer::~Renderer() {
+    cache_.clear();
+    if (pango_) g_object_unref(pango_);
+}
+
+void Renderer::clearCache() {
+    cache_.clear();
+    targets_.clear();
+    stats_.cacheEntries = 0;
+}
+
+bool Renderer::render(Stage& stage, cairo_surface_t* target, bool force) {
+    int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    uint64_t version = displayVersion();
+    auto it = targets_.find(target);
+    if (!force && it != targets_.end() && it->second.version == version && it->second.width == width &&
+        it->second.height == height)
+        return false;
+
+    cairo_t* cr = cairo_create(target);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    Matrix toTarget{width / kStageWidth, 0, 0, height / kStageHeight, 0, 0};
+    draw(stage, {cr, toTarget, 1.0});
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+
+    targets_[target] = {version, width, height};
+    ++frame_;
+    sweepCache();
+    return true;
+}
+
+void Renderer::renderObject(const DisplayObject& object, cairo_surface_t* target, const Matrix& toTarget) {
+    cairo_t* cr = cairo_create(target);
+    draw(object, {cr, toTarget, 1.0});
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+    ++frame_;
+    sweepCache();
+}
+
+SurfacePtr Renderer::renderToImage(Stage& stage, int width, int height) {
+    SurfacePtr image = makeImageSurface(width, height);
+    if (image) render(stage, image.get(), true);
+    return image;
+}
+
+void Renderer::draw(const DisplayObject& object, const DrawState& parent) {
+    if (!object.visible()) return;
+    double alpha = parent.alpha * object.alpha();
+    if (alpha <= 0) return;
+    Matrix device = parent.device * object.localMatrix();
+    if (hasColorMatrix(object) || (alpha < 1 && needsGroup(object)))
+        drawOffscreen(object, device, alpha, parent.cr);
+    else
+        drawContent(object, device, alpha, parent.cr);
+}
+
+void Renderer::drawContent(const DisplayObject& object, const Matrix& device, double alpha, cairo_t* cr) {
+    if (auto* text = dynamic_cast<const TextField*>(&object)) {
+        drawText(*text, device, alpha, cr);
+    } else if (auto* bitmap = dynamic_cast<const Bitmap*>(&object)) {
+        drawBitmap(*bitmap, device, alpha, cr);
+    } else if (auto* shape = dynamic_cast<const Shape*>(&object)) {
+        drawGraphics(object, shape->graphics(), device, alpha, cr);
+    } else if (auto* button = dynamic_cast<const SimpleButton*>(&object)) {
+        if (auto look = button->currentLook()) draw(*look, {cr, device, alpha});
+    } else if (auto* container = dynamic_cast<const DisplayObjectContainer*>(&object)) {
+        if (auto* sprite = dynamic_cast<const Sprite*>(container)) drawGraphics(object, sprite->graphics(), device, alpha, cr);
+        // A snapshot: nothing should change the list while drawing, but stay safe if it does.
+        std::vector<std::shared_ptr<DisplayObject>> children = container->children();
+        for (const auto& child : children)
+            if (child) draw(*child, {cr, device, alpha});
+    }
+}
+
+// Renders the object alone into an image covering its device bounds, applies its filters and
+// composes the result with the object's alpha.
+void Renderer::drawOffscreen(const DisplayObject& object, const Matrix& device, double alpha, cairo_t* cr) {
+    Rectangle bounds = device.apply(object.getBounds(&object));
+    double clipX0, clipY0, clipX1, clipY1;
+    cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
+    int x0 = static_cast<int>(std::floor(std::max(bounds.x - 2, clipX0)));
+    int y0 = static_cast<int>(std::floor(std::max(bounds.y - 2, clipY0)));
+    int x1 = static_cast<int>(std::ceil(std::min(bounds.right() + 2, clipX1)));
+    int y1 = static_cast<int>(std::ceil(std::min(bounds.bottom() + 2, clipY1)));
+    if (x1 <= x0 || y1 <= y0) return;
+    SurfacePtr layer = makeImageSurface(x1 - x0, y1 - y0);
+    if (!layer) return;
+    cairo_t* layerCr = cairo_create(layer.get());
+    drawContent(object, Matrix::translation(-x0, -y0) * device, 1.0, layerCr);
+    cairo_destroy(layerCr);
+    for (const auto& f : object.filters())
+        if (auto* colorMatrix = dynamic_cast<const ColorMatrixFilter*>(f.get()))
+            applyColorMatrix(layer.get(), colorMatrix->matrix);
+    cairo_set_source_surface(cr, layer.get(), x0, y0);
+    alpha >= 1 ? cairo_paint(cr) : cairo_paint_with_alpha(cr, alpha);
+}
+
+Renderer::CacheEntry& Renderer::entryFor(const DisplayObject& owner, int scaleBucket, uint64_t version, bool& fresh) {
+    std::unique_ptr<CacheEntry>& slot = cache_[{&owner, scaleBucket}];
+    // An entry whose owner died belongs to an earlier object at the same address.
+    bool stale = slot && slot->tracked && slot->owner.lock().get() != &owner;
+    if (!slot || stale) {
+        slot = std::make_unique<CacheEntry>();
+        slot->owner = owner.weak_from_this();
+        slot->tracked = !slot->owner.expired();
+        fresh = true;
+    } else {
+        fresh = slot->version != version;
+    }
+    slot->version = version;
+    slot->lastUsed = frame_;
+    fresh ? ++stats_.rasterised : ++stats_.reused;
+    stats_.cacheEntries = cache_.size();
+    return *slot;
+}
+
+void Renderer::compose(CacheEntry& entry, const Matrix& device, double alpha, cairo_t* cr) {
+    if (!entry.surface) return;
+    double inv = 1 / entry.scale;
+    cairo_matrix_t m = toCairo(device * Matrix{inv, 0, 0, inv, entry.originX, entry.originY});
+    if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) return;
+    cairo_pattern_set_matrix(entry.pattern, &m);
+    cairo_pattern_set_filter(entry.pattern, CAIRO_FILTER_BILINEAR);
+    cairo_set_source(cr, entry.pattern);
+    alpha >= 1 ? cairo_paint(cr) : cairo_paint_with_alpha(cr, alpha);
+}
+
+void Renderer::drawGraphics(const DisplayObject& owner, const Graphics& graphics, const Matrix& device, double alpha,
+                            cairo_t* cr) {
+    if (graphics.empty()) return;
+    int bucket = scaleBucket(device);
+    if (bucket == kNoBucket) return;
+    bool fresh = false;
+    CacheEntry& entry = entryFor(owner, bucket, graphics.version(), fresh);
+    if (fresh) {
+        if (cairo_t* cacheCr = entry.begin(paintedBounds(graphics), bucketScale(bucket))) {
+            paintGraphics(cacheCr, graphics, entry.scale);
+            cairo_destroy(cacheCr);
+            cairo_surface_flush(entry.surface.get());
+        }
+    }
+    compose(entry, device, alpha, cr);
+}
+
+void Renderer::drawText(const TextField& field, const Matrix& device, double alpha, cairo_t* cr) {
+    int bucket = scaleBucket(device);
+    if (bucket == kNoBucket) return;
+    bool fresh = false;
+    CacheEntry& entry = entryFor(field, bucket, field.version(), fresh);
+    if (fresh) {
+        Rectangle box{0, 0, field.boxWidth(), field.boxHeight()};
+        cairo_t* cacheCr = field.text().empty() ? nullptr : entry.begin(box, bucketScale(bucket));
+        if (cacheCr) {
+            const TextFormat& format = field.format();
+            cairo_rectangle(cacheCr, box.x, box.y, box.width, box.height);
+            cairo_clip(cacheCr);
+            pango_cairo_update_context(cacheCr, pango_);
+            PangoLayout* layout = pango_layout_new(pango_);
+            PangoFontDescription* font = pango_font_description_new();
+            pango_font_description_set_family(font, pangoFamily(format.font).c_str());
+            pango_font_description_set_weight(font, format.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+            pango_font_description_set_absolute_size(font, std::max(format.size, 1.0) * PANGO_SCALE);
+            pango_layout_set_font_description(layout, font);
+            pango_font_description_free(font);
+            pango_layout_set_width(layout, static_cast<int>(std::max(box.width - 2 * kTextGutter, 1.0) * PANGO_SCALE));
+            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+            pango_layout_set_alignment(layout, format.align == TextFormat::Align::Center ? PANGO_ALIGN_CENTER
+                                               : format.align == TextFormat::Align::Right ? PANGO_ALIGN_RIGHT
+                                                                                          : PANGO_ALIGN_LEFT);
+            // The runtime's line break is a carriage return.
+            std::string text = field.text();
+            std::replace(text.begin(), text.end(), '\r', '\n');
+            pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+            setSourceColor(cacheCr, format.color, 1);
+            cairo_move_to(cacheCr, kTextGutter, kTextGutter);
+            pango_cairo_show_layout(cacheCr, layout);
+            g_object_unref(layout);
+            cairo_destroy(cacheCr);
+            cairo_surface_flush(entry.surface.get());
+        }
+    }
+    compose(entry, device, alpha, cr);
+}
+
+void Renderer::drawBitmap(const Bitmap& bitmap, const Matrix& device, double alpha, cairo_t* cr) {
+    const auto& data = bitmap.bitmapData();
+    if (!data || !data->surface()) return;
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(data->surface());
+    cairo_matrix_t m = toCairo(device);
+    if (cairo_matrix_invert(&m) == CAIRO_STATUS_SUCCESS) {
+        cairo_pattern_set_matrix(pattern, &m);
+        cairo_pattern_set_filter(pattern, bitmap.smoothing() ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+        cairo_set_source(cr, pattern);
+        alpha >= 1 ? cairo_paint(cr) : cairo_paint_with_alpha(cr, alpha);
+    }
+    cairo_pattern_destroy(pattern);
+}
+
+void Renderer::sweepCache() {
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        const CacheEntry& e = *it->second;
+        bool gone = e.tracked && e.owner.expired();
+        if (gone || e.lastUsed + kKeepUnusedFrames < frame_)
+            it = cache_.erase(it);
+        else
+            ++it;
+    }
+    stats_.cacheEntries = cache_.size();
+}
+
+}  // namespace platform
