@@ -1,0 +1,542 @@
+#include "platform/core/display.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/runtime.h"
+#include "platform/core/timeline.h"
+
+namespace platform {
+
+namespace {
+uint64_t gDisplayVersion = 1;
+
+enum NumericSlot { kX, kY, kScaleX, kScaleY, kRotation, kAlpha, kWidth, kHeight };
+
+constexpr double kPi = 3.141592653589793;
+
+// Stage-space bounds with inclusive overlap: touching rectangles count as hitting.
+bool overlaps(const Rectangle& a, const Rectangle& b) {
+    if ((a.width <= 0 && a.height <= 0) || (b.width <= 0 && b.height <= 0)) return false;
+    return a.x <= b.right() && b.x <= a.right() && a.y <= b.bottom() && b.y <= a.bottom();
+}
+}  // namespace
+
+uint64_t displayVersion() { return gDisplayVersion; }
+void markDisplayChanged() { ++gDisplayVersion; }
+
+// ---------------------------------------------------------------------------------------------
+// DisplayObject
+
+DisplayObject::DisplayObject() = default;
+DisplayObject::~DisplayObject() = default;
+
+void DisplayObject::setX(double v) {
+    if (x_ != v) markDisplayChanged();
+    x_ = v;
+}
+void DisplayObject::setY(double v) {
+    if (y_ != v) markDisplayChanged();
+    y_ = v;
+}
+void DisplayObject::setScaleX(double v) {
+    if (scaleX_ != v) markDisplayChanged();
+    scaleX_ = v;
+}
+void DisplayObject::setScaleY(double v) {
+    if (scaleY_ != v) markDisplayChanged();
+    scaleY_ = v;
+}
+void DisplayObject::setRotation(double degrees) {
+    // The runtime keeps rotation within -180..180.
+    if (std::isfinite(degrees)) {
+        degrees = std::fmod(degrees, 360.0);
+        if (degrees > 180) degrees -= 360;
+        else if (degrees < -180) degrees += 360;
+    }
+    if (rotation_ != degrees) markDisplayChanged();
+    rotation_ = degrees;
+}
+void DisplayObject::setAlpha(double v) {
+    // Stored in steps of 1/256, truncated toward zero.
+    double stored = std::isfinite(v) ? std::trunc(v * 256.0) / 256.0 : (std::isnan(v) ? 0 : (v > 0 ? 1 : 0));
+    if (alpha_ != stored) markDisplayChanged();
+    alpha_ = stored;
+}
+void DisplayObject::setVisible(bool v) {
+    if (visible_ != v) markDisplayChanged();
+    visible_ = v;
+}
+
+double DisplayObject::width() const {
+    Rectangle b = localMatrix().apply(contentBounds(true));
+    return b.width;
+}
+double DisplayObject::height() const {
+    Rectangle b = localMatrix().apply(contentBounds(true));
+    return b.height;
+}
+void DisplayObject::setWidth(double w) {
+    double cur = width();
+    if (cur > 0) setScaleX(scaleX_ * w / cur);
+    else if (double cw = contentBounds(true).width; cw > 0) setScaleX(w / cw);
+}
+void DisplayObject::setHeight(double h) {
+    double cur = height();
+    if (cur > 0) setScaleY(scaleY_ * h / cur);
+    else if (double ch = contentBounds(true).height; ch > 0) setScaleY(h / ch);
+}
+
+Stage* DisplayObject::stage() const { return stage_; }
+
+DisplayObject* DisplayObject::root() const {
+    if (!stage_) return nullptr;
+    const DisplayObject* o = this;
+    while (o->parent_ && o->parent_ != static_cast<DisplayObjectContainer*>(stage_)) o = o->parent_;
+    return const_cast<DisplayObject*>(o);
+}
+
+Matrix DisplayObject::localMatrix() const {
+    double rad = rotation_ * kPi / 180.0;
+    double c = std::cos(rad), s = std::sin(rad);
+    if (rotation_ == 0) {
+        c = 1;
+        s = 0;
+    }
+    return {c * scaleX_, s * scaleX_, -s * scaleY_, c * scaleY_, x_, y_};
+}
+
+Matrix DisplayObject::concatenatedMatrix() const {
+    Matrix m = localMatrix();
+    for (const DisplayObject* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
+    return m;
+}
+
+Point DisplayObject::localToGlobal(const Point& p) const { return concatenatedMatrix().apply(p); }
+Point DisplayObject::globalToLocal(const Point& p) const { return concatenatedMatrix().inverted().apply(p); }
+
+Rectangle DisplayObject::getBounds(const DisplayObject* space) const {
+    Rectangle local = contentBounds(true);
+    if (space == this) return local;
+    Matrix m = concatenatedMatrix();
+    if (space) m = space->concatenatedMatrix().inverted() * m;
+    else m = Matrix{};
+    return m.apply(local);
+}
+
+Rectangle DisplayObject::getRect(const DisplayObject* space) const {
+    Rectangle local = contentBounds(false);
+    if (space == this) return local;
+    Matrix m = concatenatedMatrix();
+    if (space) m = space->concatenatedMatrix().inverted() * m;
+    else m = Matrix{};
+    return m.apply(local);
+}
+
+bool DisplayObject::hitTestObject(const DisplayObject& other) const {
+    Rectangle a = concatenatedMatrix().apply(contentBounds(true));
+    Rectangle b = other.concatenatedMatrix().apply(other.contentBounds(true));
+    return overlaps(a, b);
+}
+
+bool DisplayObject::hitTestPoint(double sx, double sy, bool shapeFlag) const {
+    if (!shapeFlag) {
+        Rectangle b = concatenatedMatrix().apply(contentBounds(true));
+        return sx >= b.left() && sx <= b.right() && sy >= b.top() && sy <= b.bottom();
+    }
+    Point p = globalToLocal({sx, sy});
+    return hitsPoint(p.x, p.y);
+}
+
+double DisplayObject::mouseX() const {
+    auto& st = Runtime::current().stage();
+    return globalToLocal({st->pointerX(), st->pointerY()}).x;
+}
+double DisplayObject::mouseY() const {
+    auto& st = Runtime::current().stage();
+    return globalToLocal({st->pointerX(), st->pointerY()}).y;
+}
+
+void DisplayObject::setFilters(std::vector<std::shared_ptr<Filter>> f) {
+    filters_ = std::move(f);
+    markDisplayChanged();
+}
+
+std::string DisplayObject::className() const { return className_.empty() ? "flash.display::DisplayObject" : className_; }
+
+std::string DisplayObject::shortClassName() const {
+    std::string n = className();
+    auto pos = n.rfind("::");
+    return pos == std::string::npos ? n : n.substr(pos + 2);
+}
+
+Rectangle DisplayObject::contentBounds(bool) const { return {}; }
+bool DisplayObject::hitContent(double, double) const { return false; }
+bool DisplayObject::hitsPoint(double x, double y) const { return hitContent(x, y); }
+
+void DisplayObject::propagationParents(std::vector<std::shared_ptr<EventDispatcher>>& out) {
+    for (DisplayObjectContainer* p = parent_; p; p = p->parent_) {
+        auto sp = std::static_pointer_cast<EventDispatcher>(p->shared_from_this());
+        out.push_back(std::move(sp));
+    }
+}
+
+void DisplayObject::setStageRecursive(Stage* s) { stage_ = s; }
+
+void DisplayObject::dispatchStageEvent(const char* type) { dispatchEvent(Event::make(type)); }
+
+Value DisplayObject::get(std::string_view name) const {
+    if (name == "x") return x_;
+    if (name == "y") return y_;
+    if (name == "scaleX") return scaleX_;
+    if (name == "scaleY") return scaleY_;
+    if (name == "rotation") return rotation_;
+    if (name == "alpha") return alpha_;
+    if (name == "visible") return visible_;
+    if (name == "width") return width();
+    if (name == "height") return height();
+    if (name == "name") return name_;
+    if (name == "mouseX") return mouseX();
+    if (name == "mouseY") return mouseY();
+    return Object::get(name);
+}
+
+void DisplayObject::set(std::string_view name, const Value& value) {
+    if (name == "x") setX(value.toNumber());
+    else if (name == "y") setY(value.toNumber());
+    else if (name == "scaleX") setScaleX(value.toNumber());
+    else if (name == "scaleY") setScaleY(value.toNumber());
+    else if (name == "rotation") setRotation(value.toNumber());
+    else if (name == "alpha") setAlpha(value.toNumber());
+    else if (name == "visible") setVisible(value.truthy());
+    else if (name == "width") setWidth(value.toNumber());
+    else if (name == "height") setHeight(value.toNumber());
+    else if (name == "name") setName(value.toString());
+    else if (name == "mouseX" || name == "mouseY") return;  // read-only
+    else Object::set(name, value);
+}
+
+bool DisplayObject::has(std::string_view name) const {
+    static const char* builtins[] = {"x", "y", "scaleX", "scaleY", "rotation", "alpha",
+                                     "visible", "width", "height", "name", "mouseX", "mouseY"};
+    for (auto* b : builtins)
+        if (name == b) return true;
+    return Object::has(name);
+}
+
+int DisplayObject::numericSlot(std::string_view name) const {
+    if (name == "x") return kX;
+    if (name == "y") return kY;
+    if (name == "scaleX") return kScaleX;
+    if (name == "scaleY") return kScaleY;
+    if (name == "rotation") return kRotation;
+    if (name == "alpha") return kAlpha;
+    if (name == "width") return kWidth;
+    if (name == "height") return kHeight;
+    return -1;
+}
+
+double DisplayObject::getSlot(int slot) const {
+    switch (slot) {
+        case kX: return x_;
+        case kY: return y_;
+        case kScaleX: return scaleX_;
+        case kScaleY: return scaleY_;
+        case kRotation: return rotation_;
+        case kAlpha: return alpha_;
+        case kWidth: return width();
+        case kHeight: return height();
+    }
+    return 0;
+}
+
+void DisplayObject::setSlot(int slot, double v) {
+    switch (slot) {
+        case kX: setX(v); break;
+        case kY: setY(v); break;
+        case kScaleX: setScaleX(v); break;
+        case kScaleY: setScaleY(v); break;
+        case kRotation: setRotation(v); break;
+        case kAlpha: setAlpha(v); break;
+        case kWidth: setWidth(v); break;
+        case kHeight: setHeight(v); break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// InteractiveObject
+
+Value InteractiveObject::get(std::string_view name) const {
+    if (name == "mouseEnabled") return mouseEnabled_;
+    return DisplayObject::get(name);
+}
+void InteractiveObject::set(std::string_view name, const Value& value) {
+    if (name == "mouseEnabled") mouseEnabled_ = value.truthy();
+    else DisplayObject::set(name, value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// DisplayObjectContainer
+
+DisplayObjectContainer::~DisplayObjectContainer() {
+    for (auto& c : children_)
+        if (c->parent_ == this) c->parent_ = nullptr;
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::addChild(const std::shared_ptr<DisplayObject>& child) {
+    return addChildAt(child, child && child->parent_ == this ? numChildren() - 1 : numChildren());
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(const std::shared_ptr<DisplayObject>& child, int index) {
+    if (!child || child.get() == this) return child;
+    // A container cannot hold one of its own ancestors.
+    for (DisplayObjectContainer* p = this; p; p = p->parent_)
+        if (p == child.get()) return child;
+    auto keep = child;
+    if (child->parent_ == this) {
+        setChildIndex(child.get(), index);
+        return child;
+    }
+    if (child->parent_) child->parent_->removeChild(child.get());
+    if (child->parent_) return child;  // a removal handler put it somewhere else
+    index = std::clamp(index, 0, numChildren());
+    children_.insert(children_.begin() + index, child);
+    child->parent_ = this;
+    markDisplayChanged();
+    child->dispatchEvent(Event::make(event_type::ADDED, true));
+    if (stage_ && child->parent_ == this) {
+        child->setStageRecursive(stage_);
+        child->dispatchStageEvent(event_type::ADDED_TO_STAGE);
+    }
+    return child;
+}
+
+void DisplayObjectContainer::insertByDepth(const std::shared_ptr<DisplayObject>& child) {
+    int index = numChildren();
+    for (int i = 0; i < numChildren(); ++i) {
+        if (children_[i]->timelineDepth_ > child->timelineDepth_) {
+            index = i;
+            break;
+        }
+    }
+    addChildAt(child, index);
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(DisplayObject* child) {
+    if (!child || child->parent_ != this) return nullptr;
+    auto keep = child->shared_from_this();
+    auto sp = std::static_pointer_cast<DisplayObject>(keep);
+    if (stage_) child->dispatchStageEvent(event_type::REMOVED_FROM_STAGE);
+    // A handler may already have moved or removed it.
+    if (child->parent_ != this) return sp;
+    child->dispatchEvent(Event::make(event_type::REMOVED, true));
+    if (child->parent_ != this) return sp;
+    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
+    if (it != children_.end()) children_.erase(it);
+    child->parent_ = nullptr;
+    child->setStageRecursive(nullptr);
+    markDisplayChanged();
+    return sp;
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) {
+    auto c = getChildAt(index);
+    return c ? removeChild(c.get()) : nullptr;
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::getChildAt(int index) const {
+    if (index < 0 || index >= numChildren()) return nullptr;
+    return children_[index];
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::getChildByName(std::string_view name) const {
+    for (const auto& c : children_)
+        if (c->name() == name) return c;
+    return nullptr;
+}
+
+int DisplayObjectContainer::getChildIndex(const DisplayObject* child) const {
+    for (int i = 0; i < numChildren(); ++i)
+        if (children_[i].get() == child) return i;
+    return -1;
+}
+
+void DisplayObjectContainer::setChildIndex(const DisplayObject* child, int index) {
+    int from = getChildIndex(child);
+    if (from < 0) return;
+    index = std::clamp(index, 0, numChildren() - 1);
+    if (from == index) return;
+    auto c = children_[from];
+    children_.erase(children_.begin() + from);
+    children_.insert(children_.begin() + index, c);
+    markDisplayChanged();
+}
+
+bool DisplayObjectContainer::contains(const DisplayObject* obj) const {
+    for (const DisplayObject* o = obj; o; o = o->parent_)
+        if (o == this) return true;
+    return false;
+}
+
+Rectangle DisplayObjectContainer::contentBounds(bool withStrokes) const {
+    Rectangle r = ownContentBounds(withStrokes);
+    for (const auto& c : children_) {
+        Rectangle cb = c->contentBounds(withStrokes);
+        if (cb.width <= 0 && cb.height <= 0) continue;
+        r = r.united(c->localMatrix().apply(cb));
+    }
+    return r;
+}
+
+bool DisplayObjectContainer::hitsPoint(double x, double y) const {
+    if (hitOwnContent(x, y)) return true;
+    for (const auto& c : children_) {
+        Point p = c->localMatrix().inverted().apply(Point{x, y});
+        if (c->hitsPoint(p.x, p.y)) return true;
+    }
+    return false;
+}
+
+void DisplayObjectContainer::setStageRecursive(Stage* s) {
+    stage_ = s;
+    for (const auto& c : children_) c->setStageRecursive(s);
+}
+
+void DisplayObjectContainer::dispatchStageEvent(const char* type) {
+    auto self = shared_from_this();
+    dispatchEvent(Event::make(type));
+    auto snapshot = children_;
+    for (const auto& c : snapshot)
+        if (c->parent_ == this) c->dispatchStageEvent(type);
+}
+
+Value DisplayObjectContainer::get(std::string_view name) const {
+    if (name == "mouseChildren") return mouseChildren_;
+    if (name == "numChildren") return numChildren();
+    return InteractiveObject::get(name);
+}
+
+void DisplayObjectContainer::set(std::string_view name, const Value& value) {
+    if (name == "mouseChildren") mouseChildren_ = value.truthy();
+    else if (name == "numChildren") return;
+    else InteractiveObject::set(name, value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sprite, Shape, Bitmap, TextField, SimpleButton
+
+Value Sprite::get(std::string_view name) const {
+    if (name == "buttonMode") return buttonMode_;
+    return DisplayObjectContainer::get(name);
+}
+void Sprite::set(std::string_view name, const Value& value) {
+    if (name == "buttonMode") buttonMode_ = value.truthy();
+    else DisplayObjectContainer::set(name, value);
+}
+std::string Sprite::className() const { return className_.empty() ? "flash.display::Sprite" : className_; }
+std::string Shape::className() const { return className_.empty() ? "flash.display::Shape" : className_; }
+
+void Bitmap::setBitmapData(std::shared_ptr<BitmapData> d) {
+    data_ = std::move(d);
+    markDisplayChanged();
+}
+Rectangle Bitmap::contentBounds(bool) const {
+    if (!data_) return {};
+    return {0, 0, double(data_->width()), double(data_->height())};
+}
+bool Bitmap::hitContent(double x, double y) const {
+    Rectangle b = contentBounds(true);
+    return x >= 0 && y >= 0 && x < b.width && y < b.height;
+}
+std::string Bitmap::className() const { return className_.empty() ? "flash.display::Bitmap" : className_; }
+
+void TextField::setText(std::string t) {
+    if (t == text_) return;
+    text_ = std::move(t);
+    ++version_;
+    markDisplayChanged();
+}
+void TextField::setFormat(TextFormat f) {
+    format_ = std::move(f);
+    ++version_;
+    markDisplayChanged();
+}
+void TextField::setTextColor(uint32_t c) {
+    format_.color = c;
+    ++version_;
+    markDisplayChanged();
+}
+void TextField::setBoxSize(double w, double h) {
+    boxWidth_ = w;
+    boxHeight_ = h;
+    ++version_;
+    markDisplayChanged();
+}
+Rectangle TextField::contentBounds(bool) const { return {0, 0, boxWidth_, boxHeight_}; }
+bool TextField::hitContent(double x, double y) const { return x >= 0 && y >= 0 && x <= boxWidth_ && y <= boxHeight_; }
+Value TextField::get(std::string_view name) const {
+    if (name == "text") return text_;
+    if (name == "textColor") return static_cast<double>(format_.color);
+    return InteractiveObject::get(name);
+}
+void TextField::set(std::string_view name, const Value& value) {
+    if (name == "text") setText(value.toString());
+    else if (name == "textColor") setTextColor(static_cast<uint32_t>(value.toInt32()));
+    else if (name == "width") setBoxSize(value.toNumber(), boxHeight_);
+    else if (name == "height") setBoxSize(boxWidth_, value.toNumber());
+    else InteractiveObject::set(name, value);
+}
+std::string TextField::className() const { return className_.empty() ? "flash.text::TextField" : className_; }
+
+void SimpleButton::setStates(std::shared_ptr<DisplayObject> up, std::shared_ptr<DisplayObject> over,
+                             std::shared_ptr<DisplayObject> down, std::shared_ptr<DisplayObject> hit) {
+    up_ = std::move(up);
+    over_ = over ? std::move(over) : up_;
+    down_ = down ? std::move(down) : over_;
+    hit_ = hit ? std::move(hit) : up_;
+    markDisplayChanged();
+}
+void SimpleButton::setState(State s) {
+    if (state_ != s) markDisplayChanged();
+    state_ = s;
+}
+std::shared_ptr<DisplayObject> SimpleButton::currentLook() const {
+    switch (state_) {
+        case State::Over: return over_;
+        case State::Down: return down_;
+        default: return up_;
+    }
+}
+Rectangle SimpleButton::contentBounds(bool withStrokes) const {
+    auto look = currentLook();
+    if (!look) return {};
+    return look->localMatrix().apply(look->contentBounds(withStrokes));
+}
+bool SimpleButton::hitsPoint(double x, double y) const {
+    if (!hit_) return false;
+    Point p = hit_->localMatrix().inverted().apply(Point{x, y});
+    return hit_->hitsPoint(p.x, p.y);
+}
+std::string SimpleButton::className() const {
+    return className_.empty() ? "flash.display::SimpleButton" : className_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stage
+
+Stage::Stage() {
+    stage_ = this;
+    setName("stage");
+}
+
+std::string displayPath(const DisplayObject* obj) {
+    std::string path;
+    for (const DisplayObject* o = obj; o; o = o->parent()) {
+        if (dynamic_cast<const Stage*>(o)) break;
+        std::string n = o->name().empty() ? "(" + o->shortClassName() + ")" : o->name();
+        path = path.empty() ? n : n + "." + path;
+    }
+    return path.empty() ? "stage" : path;
+}
+
+}  // namespace platform

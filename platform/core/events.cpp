@@ -1,0 +1,218 @@
+#include "platform/core/events.h"
+
+#include <algorithm>
+
+#include "platform/core/display.h"
+
+namespace platform {
+
+namespace {
+
+// Dispatchers that listen for "enterFrame", in the order of their first registration.
+struct EnterFrameEntry {
+    EventDispatcher* raw;
+    std::weak_ptr<Object> weak;
+};
+std::vector<EnterFrameEntry>& enterFrameRegistry() {
+    static std::vector<EnterFrameEntry> registry;
+    return registry;
+}
+
+void registerEnterFrame(EventDispatcher* d) {
+    auto& reg = enterFrameRegistry();
+    for (const auto& e : reg)
+        if (e.raw == d) return;
+    reg.push_back({d, d->weak_from_this()});
+}
+
+void unregisterEnterFrame(EventDispatcher* d) {
+    auto& reg = enterFrameRegistry();
+    reg.erase(std::remove_if(reg.begin(), reg.end(), [d](const EnterFrameEntry& e) { return e.raw == d; }), reg.end());
+}
+
+std::string phaseText(EventPhase p) { return std::to_string(static_cast<int>(p)); }
+
+}  // namespace
+
+std::string Event::formatToString(std::string_view className, std::initializer_list<std::string_view> props) const {
+    std::string out = "[" + std::string(className);
+    for (auto p : props) {
+        out += " ";
+        out += p;
+        out += "=";
+        if (p == "type") out += "\"" + type_ + "\"";
+        else if (p == "bubbles") out += bubbles_ ? "true" : "false";
+        else if (p == "cancelable") out += cancelable_ ? "true" : "false";
+        else if (p == "eventPhase") out += phaseText(phase_);
+        else out += get(p).toString();
+    }
+    out += "]";
+    return out;
+}
+
+std::string Event::toString() const { return formatToString("Event", {"type", "bubbles", "cancelable", "eventPhase"}); }
+
+double MouseEvent::localX() const {
+    if (auto* d = dynamic_cast<DisplayObject*>(currentTarget())) return d->globalToLocal({stageX, stageY}).x;
+    return stageX;
+}
+
+double MouseEvent::localY() const {
+    if (auto* d = dynamic_cast<DisplayObject*>(currentTarget())) return d->globalToLocal({stageX, stageY}).y;
+    return stageY;
+}
+
+EventDispatcher::~EventDispatcher() {
+    for (const auto& e : listeners_) {
+        if (e->type == event_type::ENTER_FRAME) {
+            unregisterEnterFrame(this);
+            break;
+        }
+    }
+}
+
+void EventDispatcher::addEventListener(std::string_view type, EventListener listener, bool useCapture, int priority) {
+    for (const auto& e : listeners_)
+        if (e->type == type && e->useCapture == useCapture && e->listener.key() == listener.key()) return;
+    auto entry = std::make_shared<Entry>(Entry{std::string(type), std::move(listener), useCapture, priority, nextSerial_++});
+    // Keep the list sorted by priority (higher first), then registration order.
+    auto pos = std::find_if(listeners_.begin(), listeners_.end(),
+                            [&](const std::shared_ptr<Entry>& e) { return e->priority < priority; });
+    listeners_.insert(pos, std::move(entry));
+    if (type == event_type::ENTER_FRAME) registerEnterFrame(this);
+}
+
+void EventDispatcher::removeEventListener(std::string_view type, const EventListener& listener, bool useCapture) {
+    removeEventListener(type, listener.key(), useCapture);
+}
+
+void EventDispatcher::removeEventListener(std::string_view type, const ListenerKey& key, bool useCapture) {
+    for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
+        if ((*it)->type == type && (*it)->useCapture == useCapture && (*it)->listener.key() == key) {
+            (*it)->removed = true;
+            listeners_.erase(it);
+            break;
+        }
+    }
+    if (type == event_type::ENTER_FRAME && !hasEventListener(type)) unregisterEnterFrame(this);
+}
+
+bool EventDispatcher::hasEventListener(std::string_view type) const {
+    for (const auto& e : listeners_)
+        if (e->type == type) return true;
+    return false;
+}
+
+size_t EventDispatcher::listenerCount(std::string_view type) const {
+    size_t n = 0;
+    for (const auto& e : listeners_)
+        if (e->type == type) ++n;
+    return n;
+}
+
+void EventDispatcher::propagationParents(std::vector<std::shared_ptr<EventDispatcher>>&) {}
+
+void EventDispatcher::invokeListeners(Event& event, bool capturePhase) {
+    if (listeners_.empty()) return;
+    // Snapshot: listeners added during this turn wait for the next dispatch. Snapshot buffers are
+    // pooled by nesting depth so that a steady dispatch allocates nothing.
+    static std::vector<std::vector<std::shared_ptr<Entry>>> pool;
+    static size_t depth = 0;
+    if (pool.size() <= depth) pool.resize(depth + 1);
+    std::vector<std::shared_ptr<Entry>> snapshot;
+    snapshot.swap(pool[depth]);
+    snapshot.clear();
+    for (const auto& e : listeners_)
+        if (e->type == event.type_ && e->useCapture == capturePhase) snapshot.push_back(e);
+    ++depth;
+    struct Restore {
+        std::vector<std::shared_ptr<Entry>>& snap;
+        ~Restore() {
+            --depth;
+            snap.clear();
+            if (pool[depth].capacity() < snap.capacity()) pool[depth].swap(snap);
+        }
+    } restore{snapshot};
+    for (const auto& e : snapshot) {
+        event.currentTarget_ = this;
+        e->listener(event);
+        if (event.stoppedNow_) break;
+    }
+}
+
+bool EventDispatcher::dispatchEvent(const std::shared_ptr<Event>& event) {
+    if (!event) return true;
+    // Keep this object and the whole path alive for the dispatch.
+    auto self = weak_from_this().lock();
+    event->target_ = this;
+    event->stopped_ = event->stoppedNow_ = false;
+
+    std::vector<std::shared_ptr<EventDispatcher>> path;
+    propagationParents(path);
+
+    // Capture: from the outermost ancestor down to the parent.
+    event->phase_ = EventPhase::Capturing;
+    for (auto it = path.rbegin(); it != path.rend() && !event->stopped_; ++it) (*it)->invokeListeners(*event, true);
+
+    if (!event->stopped_) {
+        event->phase_ = EventPhase::AtTarget;
+        invokeListeners(*event, false);
+    }
+
+    if (event->bubbles_) {
+        event->phase_ = EventPhase::Bubbling;
+        for (auto it = path.begin(); it != path.end() && !event->stopped_; ++it) (*it)->invokeListeners(*event, false);
+    }
+
+    event->phase_ = EventPhase::None;
+    event->currentTarget_ = nullptr;
+    return !event->prevented_;
+}
+
+void EventDispatcher::dispatchToSelf(const std::shared_ptr<Event>& event) {
+    auto self = weak_from_this().lock();
+    event->target_ = this;
+    event->stopped_ = event->stoppedNow_ = false;
+    event->phase_ = EventPhase::AtTarget;
+    invokeListeners(*event, false);
+    event->phase_ = EventPhase::None;
+    event->currentTarget_ = nullptr;
+}
+
+void broadcastEnterFrame(const std::function<void(const std::exception&)>& onError) {
+    // Snapshot of live dispatchers: one that registers during the broadcast waits a frame. The
+    // snapshot buffer and the event are reused, so a steady frame allocates nothing here.
+    static std::vector<std::shared_ptr<Object>> live;
+    static std::shared_ptr<Event> event = Event::make(event_type::ENTER_FRAME);
+    live.clear();
+    for (const auto& e : enterFrameRegistry())
+        if (auto p = e.weak.lock()) live.push_back(std::move(p));
+    std::vector<std::shared_ptr<Object>> snapshot;
+    snapshot.swap(live);
+    for (const auto& obj : snapshot) {
+        auto* d = static_cast<EventDispatcher*>(obj.get());
+        if (!d->hasEventListener(event_type::ENTER_FRAME)) continue;
+        // A listener that kept the event object gets its own; others share the reused one.
+        if (event.use_count() > 1) event = Event::make(event_type::ENTER_FRAME);
+        try {
+            d->dispatchToSelf(event);
+        } catch (const std::exception& e) {
+            if (!onError) {
+                snapshot.clear();
+                throw;
+            }
+            onError(e);
+        }
+    }
+    snapshot.clear();
+    if (live.capacity() < snapshot.capacity()) live.swap(snapshot);
+}
+
+size_t enterFrameListenerCount() {
+    size_t n = 0;
+    for (const auto& e : enterFrameRegistry())
+        if (!e.weak.expired()) ++n;
+    return n;
+}
+
+}  // namespace platform

@@ -1,0 +1,332 @@
+#include <cairo.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/display.h"
+
+namespace platform {
+
+namespace {
+
+// The bezier constant for quarter circles.
+constexpr double kKappa = 0.5522847498307936;
+
+// A tiny Cairo context used only for path hit tests.
+cairo_t* hitContext() {
+    static cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    static cairo_t* cr = cairo_create(surface);
+    return cr;
+}
+
+void buildPath(cairo_t* cr, const std::vector<DrawCommand>& commands) {
+    cairo_new_path(cr);
+    for (const auto& c : commands) {
+        switch (c.op) {
+            case DrawCommand::Op::MoveTo: cairo_move_to(cr, c.x1, c.y1); break;
+            case DrawCommand::Op::LineTo: cairo_line_to(cr, c.x1, c.y1); break;
+            case DrawCommand::Op::CurveTo: {
+                // Quadratic to cubic.
+                double x0, y0;
+                if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &x0, &y0);
+                else x0 = y0 = 0;
+                cairo_curve_to(cr, x0 + 2.0 / 3.0 * (c.x1 - x0), y0 + 2.0 / 3.0 * (c.y1 - y0),
+                               c.x2 + 2.0 / 3.0 * (c.x1 - c.x2), c.y2 + 2.0 / 3.0 * (c.y1 - c.y2), c.x2, c.y2);
+                break;
+            }
+            case DrawCommand::Op::CubicTo: cairo_curve_to(cr, c.x1, c.y1, c.x2, c.y2, c.x3, c.y3); break;
+            case DrawCommand::Op::Close: cairo_close_path(cr); break;
+        }
+    }
+}
+
+}  // namespace
+
+void Graphics::touch() {
+    ++version_;
+    boundsCache_[0].reset();
+    boundsCache_[1].reset();
+    markDisplayChanged();
+}
+
+void Graphics::clear() {
+    runs_.clear();
+    fill_ = Fill{};
+    line_ = LineStyle{};
+    styleChanged_ = true;
+    penX_ = penY_ = 0;
+    touch();
+}
+
+void Graphics::lineStyle(double thickness, uint32_t color, double alpha) {
+    line_.thickness = std::isnan(thickness) ? -1 : thickness;
+    line_.color = color;
+    line_.alpha = alpha;
+    styleChanged_ = true;
+}
+
+void Graphics::beginFill(uint32_t color, double alpha) {
+    fill_ = Fill{};
+    fill_.kind = Fill::Kind::Solid;
+    fill_.color = color;
+    fill_.alpha = alpha;
+    styleChanged_ = true;
+}
+
+void Graphics::beginGradientFill(Fill::Kind kind, std::vector<GradientStop> stops, const Matrix& box) {
+    fill_ = Fill{};
+    fill_.kind = kind;
+    fill_.stops = std::move(stops);
+    fill_.gradientMatrix = box;
+    styleChanged_ = true;
+}
+
+void Graphics::endFill() {
+    fill_ = Fill{};
+    styleChanged_ = true;
+}
+
+PathRun& Graphics::current() {
+    if (styleChanged_ || runs_.empty()) {
+        runs_.push_back(PathRun{fill_, line_, {}});
+        styleChanged_ = false;
+        // A new run continues from the pen position.
+        runs_.back().commands.push_back({DrawCommand::Op::MoveTo, penX_, penY_});
+    }
+    return runs_.back();
+}
+
+void Graphics::moveTo(double x, double y) {
+    current().commands.push_back({DrawCommand::Op::MoveTo, x, y});
+    penX_ = x;
+    penY_ = y;
+    touch();
+}
+
+void Graphics::lineTo(double x, double y) {
+    current().commands.push_back({DrawCommand::Op::LineTo, x, y});
+    penX_ = x;
+    penY_ = y;
+    touch();
+}
+
+void Graphics::curveTo(double cx, double cy, double x, double y) {
+    current().commands.push_back({DrawCommand::Op::CurveTo, cx, cy, x, y});
+    penX_ = x;
+    penY_ = y;
+    touch();
+}
+
+void Graphics::cubicCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
+    current().commands.push_back({DrawCommand::Op::CubicTo, c1x, c1y, c2x, c2y, x, y});
+    penX_ = x;
+    penY_ = y;
+    touch();
+}
+
+void Graphics::drawRect(double x, double y, double w, double h) {
+    auto& c = current().commands;
+    c.push_back({DrawCommand::Op::MoveTo, x, y});
+    c.push_back({DrawCommand::Op::LineTo, x + w, y});
+    c.push_back({DrawCommand::Op::LineTo, x + w, y + h});
+    c.push_back({DrawCommand::Op::LineTo, x, y + h});
+    c.push_back({DrawCommand::Op::Close});
+    penX_ = x;
+    penY_ = y;
+    touch();
+}
+
+void Graphics::drawRoundRect(double x, double y, double w, double h, double ew, double eh) {
+    if (eh < 0 || std::isnan(eh)) eh = ew;
+    double rx = std::min(std::abs(ew) / 2, std::abs(w) / 2), ry = std::min(std::abs(eh) / 2, std::abs(h) / 2);
+    if (rx <= 0 || ry <= 0) {
+        drawRect(x, y, w, h);
+        return;
+    }
+    double kx = rx * kKappa, ky = ry * kKappa;
+    auto& c = current().commands;
+    double r = x + w, b = y + h;
+    c.push_back({DrawCommand::Op::MoveTo, x + rx, y});
+    c.push_back({DrawCommand::Op::LineTo, r - rx, y});
+    c.push_back({DrawCommand::Op::CubicTo, r - rx + kx, y, r, y + ry - ky, r, y + ry});
+    c.push_back({DrawCommand::Op::LineTo, r, b - ry});
+    c.push_back({DrawCommand::Op::CubicTo, r, b - ry + ky, r - rx + kx, b, r - rx, b});
+    c.push_back({DrawCommand::Op::LineTo, x + rx, b});
+    c.push_back({DrawCommand::Op::CubicTo, x + rx - kx, b, x, b - ry + ky, x, b - ry});
+    c.push_back({DrawCommand::Op::LineTo, x, y + ry});
+    c.push_back({DrawCommand::Op::CubicTo, x, y + ry - ky, x + rx - kx, y, x + rx, y});
+    c.push_back({DrawCommand::Op::Close});
+    penX_ = x;
+    penY_ = y;
+    touch();
+}
+
+void Graphics::drawEllipse(double x, double y, double w, double h) {
+    double rx = w / 2, ry = h / 2, cx = x + rx, cy = y + ry;
+    double kx = rx * kKappa, ky = ry * kKappa;
+    auto& c = current().commands;
+    c.push_back({DrawCommand::Op::MoveTo, cx + rx, cy});
+    c.push_back({DrawCommand::Op::CubicTo, cx + rx, cy + ky, cx + kx, cy + ry, cx, cy + ry});
+    c.push_back({DrawCommand::Op::CubicTo, cx - kx, cy + ry, cx - rx, cy + ky, cx - rx, cy});
+    c.push_back({DrawCommand::Op::CubicTo, cx - rx, cy - ky, cx - kx, cy - ry, cx, cy - ry});
+    c.push_back({DrawCommand::Op::CubicTo, cx + kx, cy - ry, cx + rx, cy - ky, cx + rx, cy});
+    c.push_back({DrawCommand::Op::Close});
+    penX_ = cx + rx;
+    penY_ = cy;
+    touch();
+}
+
+void Graphics::drawCircle(double x, double y, double r) { drawEllipse(x - r, y - r, 2 * r, 2 * r); }
+
+Rectangle Graphics::bounds(bool withStrokes) const {
+    auto& cache = boundsCache_[withStrokes ? 1 : 0];
+    if (cache) return *cache;
+    Rectangle total;
+    bool any = false;
+    for (const auto& run : runs_) {
+        double l = 0, t = 0, r = 0, b = 0;
+        bool have = false;
+        auto add = [&](double x, double y) {
+            if (!have) {
+                l = r = x;
+                t = b = y;
+                have = true;
+            } else {
+                l = std::min(l, x);
+                r = std::max(r, x);
+                t = std::min(t, y);
+                b = std::max(b, y);
+            }
+        };
+        // A lone move does not draw anything.
+        bool drawn = false;
+        for (const auto& c : run.commands)
+            if (c.op != DrawCommand::Op::MoveTo) drawn = true;
+        if (!drawn) continue;
+        double lastX = 0, lastY = 0;
+        for (const auto& c : run.commands) {
+            switch (c.op) {
+                case DrawCommand::Op::MoveTo:
+                    lastX = c.x1;
+                    lastY = c.y1;
+                    break;
+                case DrawCommand::Op::LineTo:
+                    add(lastX, lastY);
+                    add(c.x1, c.y1);
+                    lastX = c.x1;
+                    lastY = c.y1;
+                    break;
+                case DrawCommand::Op::CurveTo:
+                    add(lastX, lastY);
+                    add(c.x1, c.y1);
+                    add(c.x2, c.y2);
+                    lastX = c.x2;
+                    lastY = c.y2;
+                    break;
+                case DrawCommand::Op::CubicTo:
+                    add(lastX, lastY);
+                    add(c.x1, c.y1);
+                    add(c.x2, c.y2);
+                    add(c.x3, c.y3);
+                    lastX = c.x3;
+                    lastY = c.y3;
+                    break;
+                case DrawCommand::Op::Close: break;
+            }
+        }
+        if (!have) continue;
+        if (withStrokes && run.line.thickness >= 0) {
+            double h = std::max(run.line.thickness, 1.0) / 2;
+            l -= h;
+            t -= h;
+            r += h;
+            b += h;
+        }
+        Rectangle rb{l, t, r - l, b - t};
+        if (!any) {
+            total = rb;
+            any = true;
+        } else {
+            double nl = std::min(total.left(), rb.left()), nt = std::min(total.top(), rb.top());
+            double nr = std::max(total.right(), rb.right()), nb = std::max(total.bottom(), rb.bottom());
+            total = {nl, nt, nr - nl, nb - nt};
+        }
+    }
+    cache = total;
+    return total;
+}
+
+bool Graphics::hitTest(double x, double y) const {
+    if (runs_.empty()) return false;
+    Rectangle b = bounds(true);
+    if (x < b.left() || x > b.right() || y < b.top() || y > b.bottom()) return false;
+    cairo_t* cr = hitContext();
+    for (const auto& run : runs_) {
+        buildPath(cr, run.commands);
+        if (run.fill.kind != Fill::Kind::None) {
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            if (cairo_in_fill(cr, x, y)) return true;
+        }
+        if (run.line.thickness >= 0) {
+            cairo_set_line_width(cr, std::max(run.line.thickness, 1.0));
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            if (cairo_in_stroke(cr, x, y)) return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+BitmapData::BitmapData(cairo_surface_t* surface) : surface_(surface) {}
+BitmapData::~BitmapData() {
+    if (surface_) cairo_surface_destroy(surface_);
+}
+int BitmapData::width() const { return surface_ ? cairo_image_surface_get_width(surface_) : 0; }
+int BitmapData::height() const { return surface_ ? cairo_image_surface_get_height(surface_) : 0; }
+
+namespace {
+struct PngReader {
+    const std::string* bytes;
+    size_t pos = 0;
+};
+cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) {
+    auto* r = static_cast<PngReader*>(closure);
+    if (r->pos + length > r->bytes->size()) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, r->bytes->data() + r->pos, length);
+    r->pos += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+}  // namespace
+
+std::shared_ptr<BitmapData> BitmapData::fromPng(const std::string& bytes) {
+    static const char sig[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 24 || bytes.compare(0, 8, sig, 8) != 0) return nullptr;
+    // Refuse images whose header announces more pixels than any icon or artwork needs, before
+    // the decoder allocates for them.
+    auto be32 = [&](size_t at) {
+        return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
+               (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
+    };
+    uint32_t w = be32(16), h = be32(20);
+    if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide) return nullptr;
+    PngReader reader{&bytes};
+    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPng, &reader);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    return std::make_shared<BitmapData>(s);
+}
+
+std::shared_ptr<BitmapData> BitmapData::fromPngFile(const std::string& path) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    return std::make_shared<BitmapData>(s);
+}
+
+}  // namespace platform

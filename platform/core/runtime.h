@@ -1,0 +1,158 @@
+// The runtime: the one clock, the random source, the debug trace, the stage, the artwork and the
+// frame function.
+//
+// One frame (Runtime::frame), in this order:
+//   1. input: queued pointer events are dispatched (move, down, up, click, roll over/out);
+//   2. timelines: every playing clip on the stage advances one frame (children built or
+//      removed, frame scripts run), parents before children;
+//   3. "enterFrame" to every listener, on the display list or not;
+//   4. deferred work: completions of HTTP requests, sounds and ads queued with post();
+//   5. (the caller renders the stage afterwards, if the display changed).
+// The artwork plays at 30 frames per second; code that measures time uses getTimer().
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/core/display.h"
+#include "platform/core/timeline.h"
+
+namespace platform {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds since the run started.
+    virtual int64_t nowMs() const = 0;
+};
+
+// A clock that moves only when told to: tests and the headless mode.
+class VirtualClock : public Clock {
+public:
+    int64_t nowMs() const override { return now_; }
+    void advance(int64_t ms) { now_ += ms; }
+    void set(int64_t ms) { now_ = ms; }
+
+private:
+    int64_t now_ = 0;
+};
+
+// The real steady clock, counted from its creation.
+class SteadyClock : public Clock {
+public:
+    SteadyClock();
+    int64_t nowMs() const override;
+
+private:
+    int64_t start_;
+};
+
+// Maps a window pixel to the 800 x 600 stage by the exact-fit rule: the stage is stretched to
+// the whole window, each axis on its own (the aspect ratio is not kept).
+inline Point windowToStage(double windowX, double windowY, int windowWidth, int windowHeight) {
+    if (windowWidth <= 0 || windowHeight <= 0) return {0, 0};
+    return {windowX * 800.0 / windowWidth, windowY * 600.0 / windowHeight};
+}
+
+struct PointerEvent {
+    enum class Kind { Move, Down, Up } kind;
+    double x, y;  // stage coordinates
+};
+
+class Runtime {
+public:
+    static constexpr int kFrameRate = 30;
+
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The runtime of this process; made on first use. reset() replaces it with a fresh one
+    // (tests).
+    static Runtime& current();
+    static void reset();
+
+    // Time
+    void setClock(std::shared_ptr<Clock> clock) { clock_ = std::move(clock); }
+    Clock& clock() { return *clock_; }
+    int64_t getTimer() const { return clock_->nowMs(); }
+
+    // Randomness: uniform in [0, 1).
+    double random();
+    void seed(uint64_t s) { rng_.seed(s); }
+
+    // Debug trace: every line is kept (tests read them) and, when echo is on, written to stderr.
+    void trace(const std::string& line);
+    const std::vector<std::string>& traceLines() const { return traceLines_; }
+    void setTraceEcho(bool on) { traceEcho_ = on; }
+
+    // Artwork and classes.
+    SymbolLibrary& library() { return library_; }
+    ClassRegistry& classes() { return classes_; }
+
+    // The stage and the main timeline on it.
+    const std::shared_ptr<Stage>& stage() const { return stage_; }
+    // Builds the main timeline from the symbol and puts it on the stage, running its set-up and
+    // its first frame's script.
+    std::shared_ptr<MovieClip> startMainTimeline(const std::string& symbolId);
+    std::shared_ptr<MovieClip> mainTimeline() const { return mainTimeline_.lock(); }
+
+    // Input: queued until the next frame's input step (or dispatched at once by dispatchPointer).
+    void queuePointer(const PointerEvent& e) { pointerQueue_.push_back(e); }
+    void dispatchPointer(const PointerEvent& e);
+    // The object the pointer is over (deepest interactive object), or null.
+    std::shared_ptr<InteractiveObject> hovered() const { return hovered_.lock(); }
+
+    // Deferred work, run in the frame's step 4 on the main thread.
+    void post(std::function<void()> work) { deferred_.push_back(std::move(work)); }
+    // Polled once per frame in step 4 before the posted work (HTTP transfers, sound positions).
+    void addPoller(std::function<void()> poll) { pollers_.push_back(std::move(poll)); }
+
+    // Plays a frame sound of the artwork; the sound service sets the player.
+    void setFrameSoundPlayer(std::function<void(const std::string&)> player) { frameSoundPlayer_ = std::move(player); }
+    void playFrameSound(const std::string& id) {
+        if (frameSoundPlayer_) frameSoundPlayer_(id);
+    }
+
+    // One frame, steps 1 to 4.
+    void frame();
+    uint64_t frameCount() const { return frameCount_; }
+
+    // A handler that throws leaves its dispatch; the frame catches it, traces it and goes on.
+    void reportUncaught(const std::string& where, const std::exception& e);
+
+private:
+    void advanceTimelines();
+    void collectPlaying(DisplayObject& obj, std::vector<std::shared_ptr<MovieClip>>& out);
+    std::shared_ptr<InteractiveObject> findTarget(double x, double y) const;
+    void updateHover(const std::shared_ptr<InteractiveObject>& target, double x, double y);
+
+    std::shared_ptr<Clock> clock_;
+    std::mt19937_64 rng_{0x7a11u};
+    std::vector<std::string> traceLines_;
+    bool traceEcho_ = false;
+    SymbolLibrary library_;
+    ClassRegistry classes_;
+    std::shared_ptr<Stage> stage_;
+    std::weak_ptr<MovieClip> mainTimeline_;
+    std::deque<PointerEvent> pointerQueue_;
+    std::weak_ptr<InteractiveObject> hovered_;
+    std::weak_ptr<InteractiveObject> pressed_;
+    std::vector<std::function<void()>> deferred_;
+    std::vector<std::function<void()>> pollers_;
+    std::function<void(const std::string&)> frameSoundPlayer_;
+    uint64_t frameCount_ = 0;
+};
+
+// Shorthands for the runtime of this process.
+inline int64_t getTimer() { return Runtime::current().getTimer(); }
+inline void trace(const std::string& line) { Runtime::current().trace(line); }
+inline double mathRandom() { return Runtime::current().random(); }
+
+}  // namespace platform

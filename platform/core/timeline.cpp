@@ -1,0 +1,314 @@
+#include "platform/core/timeline.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/core/runtime.h"
+
+namespace platform {
+
+// ---------------------------------------------------------------------------------------------
+// ClassRegistry
+
+void ClassRegistry::add(const std::string& className, Factory factory, std::vector<std::string> requiredChildren,
+                        std::vector<std::pair<std::string, int>> numberedChildren) {
+    entries_[className] = Entry{std::move(factory), std::move(requiredChildren), std::move(numberedChildren)};
+}
+
+const ClassRegistry::Entry* ClassRegistry::find(const std::string& className) const {
+    auto it = entries_.find(className);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// SymbolLibrary
+
+void SymbolLibrary::addSymbol(std::shared_ptr<SymbolDef> def) {
+    std::string id = def->id;
+    symbols_[id] = std::move(def);
+}
+
+const SymbolDef* SymbolLibrary::find(const std::string& id) const {
+    auto it = symbols_.find(id);
+    return it == symbols_.end() ? nullptr : it->second.get();
+}
+
+std::shared_ptr<const SymbolDef> SymbolLibrary::findShared(const std::string& id) const {
+    auto it = symbols_.find(id);
+    return it == symbols_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<BitmapData> SymbolLibrary::image(const std::string& name) const {
+    auto it = images_.find(name);
+    return it == images_.end() ? nullptr : it->second;
+}
+
+void applyPlacementTransform(DisplayObject& obj, const PlacementTransform& t) {
+    obj.setX(t.x);
+    obj.setY(t.y);
+    obj.setScaleX(t.scaleX);
+    obj.setScaleY(t.scaleY);
+    obj.setRotation(t.rotation);
+    obj.setAlpha(t.alpha);
+    obj.setVisible(t.visible);
+}
+
+std::shared_ptr<DisplayObject> SymbolLibrary::buildPlacement(const Placement& p, const ClassRegistry& classes) const {
+    auto obj = build(p.symbol, classes);
+    obj->setName(p.name);
+    obj->timelineDepth_ = p.depth;
+    obj->placementId_ = p.id;
+    applyPlacementTransform(*obj, p.transform);
+    return obj;
+}
+
+std::shared_ptr<DisplayObject> SymbolLibrary::build(const std::string& id, const ClassRegistry& classes) const {
+    auto def = findShared(id);
+    if (!def) throw ArtworkError("unknown symbol \"" + id + "\"");
+    std::shared_ptr<DisplayObject> obj;
+    if (!def->className.empty()) {
+        const auto* entry = classes.find(def->className);
+        if (!entry)
+            throw ArtworkError((def->file.empty() ? std::string() : def->file + ": ") + "symbol \"" + id +
+                               "\": class \"" + def->className + "\" is not registered");
+        auto clip = entry->factory();
+        clip->setClassName(def->className);
+        obj = clip;
+    }
+    switch (def->kind) {
+        case SymbolDef::Kind::MovieClip:
+            if (!obj) obj = std::make_shared<MovieClip>();
+            break;
+        case SymbolDef::Kind::Sprite:
+            if (!obj) obj = std::make_shared<Sprite>();
+            break;
+        case SymbolDef::Kind::Shape: {
+            auto s = std::make_shared<Shape>();
+            s->graphics() = def->graphics;
+            obj = s;
+            break;
+        }
+        case SymbolDef::Kind::Text: {
+            auto t = std::make_shared<TextField>();
+            t->setFormat(def->text.format);
+            t->setBoxSize(def->text.width, def->text.height);
+            t->setText(def->text.text);
+            obj = t;
+            break;
+        }
+        case SymbolDef::Kind::Bitmap: {
+            auto b = std::make_shared<Bitmap>(image(def->bitmap));
+            b->setSmoothing(true);
+            obj = b;
+            break;
+        }
+        case SymbolDef::Kind::Button: {
+            auto btn = std::make_shared<SimpleButton>();
+            auto part = [&](const std::string& sid) -> std::shared_ptr<DisplayObject> {
+                return sid.empty() ? nullptr : build(sid, classes);
+            };
+            btn->setStates(part(def->button.up), part(def->button.over), part(def->button.down), part(def->button.hit));
+            obj = btn;
+            break;
+        }
+    }
+    obj->symbol_ = def;
+    if (auto sprite = std::dynamic_pointer_cast<Sprite>(obj)) {
+        if (!def->graphics.empty()) sprite->graphics() = def->graphics;
+        if (auto clip = std::dynamic_pointer_cast<MovieClip>(obj)) clip->attachSymbol(def);
+        if (!def->frames.empty())
+            for (const auto& p : def->frames[0].placements) {
+                auto child = buildPlacement(p, classes);
+                static_cast<DisplayObjectContainer&>(*sprite).insertByDepth(child);
+            }
+    }
+    return obj;
+}
+
+// ---------------------------------------------------------------------------------------------
+// MovieClip
+
+namespace {
+
+// Runs the construction hooks of every clip in the subtree that has not had them yet, innermost
+// first, each followed by the script of the frame it stands on.
+void constructTree(const std::shared_ptr<DisplayObject>& obj) {
+    if (auto container = std::dynamic_pointer_cast<DisplayObjectContainer>(obj)) {
+        auto snapshot = container->children();
+        for (const auto& c : snapshot)
+            if (c->parent() == container.get()) constructTree(c);
+    }
+    if (auto clip = std::dynamic_pointer_cast<MovieClip>(obj)) clip->runConstruction();
+}
+
+}  // namespace
+
+MovieClip::MovieClip() = default;
+MovieClip::~MovieClip() = default;
+
+int MovieClip::totalFrames() const { return symbol_ ? std::max(1, symbol_->totalFrames()) : 1; }
+
+void MovieClip::attachSymbol(std::shared_ptr<const SymbolDef> symbol) {
+    symbol_ = std::move(symbol);
+    currentFrame_ = 1;
+    playing_ = totalFrames() > 1;
+    pendingScript_ = 1;
+}
+
+void MovieClip::runConstruction() {
+    if (constructed_) return;
+    constructed_ = true;
+    auto self = shared_from_this();
+    bindChildren();
+    onConstruct();
+    // The frame the clip stands on now runs its script once construction is over, unless a jump
+    // during construction already ran one.
+    if (pendingScript_ != 0 && pendingScript_ == currentFrame_) {
+        pendingScript_ = 0;
+        if (auto it = scripts_.find(currentFrame_); it != scripts_.end() && it->second) {
+            FrameScript script = it->second;
+            script();
+        }
+    }
+    pendingScript_ = 0;
+}
+
+std::string MovieClip::currentLabel() const {
+    if (!symbol_) return "";
+    for (int f = std::min(currentFrame_, symbol_->totalFrames()); f >= 1; --f)
+        if (!symbol_->frames[f - 1].label.empty()) return symbol_->frames[f - 1].label;
+    return "";
+}
+
+std::string MovieClip::currentFrameLabel() const {
+    if (!symbol_ || currentFrame_ < 1 || currentFrame_ > symbol_->totalFrames()) return "";
+    return symbol_->frames[currentFrame_ - 1].label;
+}
+
+void MovieClip::play() {
+    if (totalFrames() > 1) playing_ = true;
+}
+void MovieClip::stop() { playing_ = false; }
+
+int MovieClip::resolveLabel(std::string_view label) const {
+    if (symbol_) {
+        auto it = symbol_->labels.find(std::string(label));
+        if (it != symbol_->labels.end()) return it->second;
+    }
+    throw ScriptError("ArgumentError: Error #2109: Frame label " + std::string(label) + " not found in " +
+                      displayPath(this) + ".");
+}
+
+void MovieClip::gotoAndStop(int frame) {
+    playing_ = false;
+    enterFrameNumber(frame);
+}
+void MovieClip::gotoAndStop(std::string_view label) { gotoAndStop(resolveLabel(label)); }
+void MovieClip::gotoAndPlay(int frame) {
+    playing_ = totalFrames() > 1;
+    enterFrameNumber(frame);
+}
+void MovieClip::gotoAndPlay(std::string_view label) { gotoAndPlay(resolveLabel(label)); }
+void MovieClip::nextFrame() {
+    playing_ = false;
+    if (currentFrame_ < totalFrames()) enterFrameNumber(currentFrame_ + 1);
+}
+void MovieClip::prevFrame() {
+    playing_ = false;
+    if (currentFrame_ > 1) enterFrameNumber(currentFrame_ - 1);
+}
+
+void MovieClip::addFrameScript(int index, FrameScript script) {
+    if (script) scripts_[index + 1] = std::move(script);
+    else scripts_.erase(index + 1);
+}
+
+void MovieClip::advanceFrame() {
+    if (!playing_ || totalFrames() <= 1) return;
+    int next = currentFrame_ + 1;
+    if (next > totalFrames()) next = 1;
+    enterFrameNumber(next);
+}
+
+void MovieClip::enterFrameNumber(int frame) {
+    frame = std::clamp(frame, 1, totalFrames());
+    if (frame == currentFrame_) return;
+    auto self = shared_from_this();
+    int old = currentFrame_;
+    currentFrame_ = frame;
+    markDisplayChanged();
+    if (symbol_) {
+        applyTimelineFrame(old, frame);
+        if (currentFrame_ != frame) return;  // a set-up during the jump moved on already
+        const auto& sound = symbol_->frames[frame - 1].sound;
+        if (!sound.empty()) Runtime::current().playFrameSound(sound);
+    }
+    if (!constructed_) {
+        pendingScript_ = frame;
+        return;
+    }
+    pendingScript_ = 0;
+    if (auto it = scripts_.find(frame); it != scripts_.end() && it->second) {
+        FrameScript script = it->second;  // the script may replace itself
+        script();
+    }
+}
+
+void MovieClip::applyTimelineFrame(int oldFrame, int newFrame) {
+    const auto& oldDef = symbol_->frames[oldFrame - 1];
+    const auto& newDef = symbol_->frames[newFrame - 1];
+    auto findIn = [](const FrameDef& f, const std::string& id) -> const Placement* {
+        for (const auto& p : f.placements)
+            if (p.id == id) return &p;
+        return nullptr;
+    };
+
+    // Children placed by the timeline that the new frame does not hold leave first.
+    auto snapshot = children_;
+    for (const auto& c : snapshot) {
+        if (c->placementId_.empty() || c->parent() != this) continue;
+        if (!findIn(newDef, c->placementId_)) removeChild(c.get());
+    }
+    if (currentFrame_ != newFrame) return;
+
+    // Kept children move where the new frame puts them, when it puts them elsewhere.
+    std::unordered_set<std::string> present;
+    for (const auto& c : children_) {
+        if (c->placementId_.empty()) continue;
+        present.insert(c->placementId_);
+        const Placement* np = findIn(newDef, c->placementId_);
+        const Placement* op = findIn(oldDef, c->placementId_);
+        if (np && (!op || !(op->transform == np->transform))) applyPlacementTransform(*c, np->transform);
+    }
+
+    // New children are built in depth order, attached (on the stage if this clip is), then set up.
+    auto& rt = Runtime::current();
+    std::vector<std::shared_ptr<DisplayObject>> added;
+    for (const auto& p : newDef.placements) {
+        if (present.count(p.id)) continue;
+        auto child = rt.library().buildPlacement(p, rt.classes());
+        insertByDepth(child);
+        added.push_back(child);
+    }
+    for (const auto& c : added)
+        if (c->parent() == this) constructTree(c);
+}
+
+Value MovieClip::get(std::string_view name) const {
+    if (name == "currentFrame") return currentFrame_;
+    if (name == "totalFrames") return totalFrames();
+    if (name == "currentLabel") return currentLabel();
+    return Sprite::get(name);
+}
+
+void MovieClip::set(std::string_view name, const Value& value) {
+    if (name == "currentFrame" || name == "totalFrames" || name == "currentLabel") return;
+    Sprite::set(name, value);
+}
+
+std::string MovieClip::className() const { return className_.empty() ? "flash.display::MovieClip" : className_; }
+
+// Exposed for the runtime: builds and sets up a subtree that was just attached.
+void constructSubtree(const std::shared_ptr<DisplayObject>& obj) { constructTree(obj); }
+
+}  // namespace platform
