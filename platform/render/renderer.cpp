@@ -32,6 +32,8 @@ constexpr double kMaxCacheSide = 4096;
 // Text fields keep a gutter between their box and the text.
 constexpr double kTextGutter = 2;
 constexpr int kNoBucket = INT_MIN;
+// Renders with the same scale and rotation after which an object is cached exactly as shown.
+constexpr int kSteadyRenders = 2;
 
 cairo_matrix_t toCairo(const Matrix& m) {
     cairo_matrix_t c;
@@ -48,6 +50,8 @@ int scaleBucket(const Matrix& m) {
 }
 
 double bucketScale(int bucket) { return std::exp2(bucket / 4.0); }
+
+Matrix linearPart(const Matrix& m) { return {m.a, m.b, m.c, m.d, 0, 0}; }
 
 void setSourceColor(cairo_t* cr, uint32_t rgb, double alpha) {
     cairo_set_source_rgba(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0,
@@ -167,42 +171,55 @@ bool needsGroup(const DisplayObject& object) {
 
 }  // namespace
 
+// One rasterised picture of an object's content.
+struct CachedImage {
+    bool valid = false;  // drawn for the current content (the surface is null when empty)
+    SurfacePtr surface;
+    cairo_pattern_t* pattern = nullptr;
+    // Maps surface pixels to the object's local coordinates (upright images) or to target
+    // pixels relative to the object's origin (exact images).
+    Matrix pixelToSpace;
+    Matrix linear;   // exact images: the scale and rotation they were drawn for
+    int bucket = 0;  // upright images: the device scale bucket
+
+    ~CachedImage() { reset(); }
+    void reset() {
+        if (pattern) cairo_pattern_destroy(pattern);
+        pattern = nullptr;
+        surface.reset();
+        valid = false;
+    }
+    // Makes a blank surface covering `local` drawn through `toPixels` (local to surface-space
+    // pixels, before the offset that puts the bounds at the surface's corner). Returns a
+    // context drawing in local coordinates, or null when there is nothing to cover.
+    cairo_t* begin(const Rectangle& local, const Matrix& toPixels) {
+        reset();
+        valid = true;
+        if (local.isEmpty()) return nullptr;
+        Rectangle area = toPixels.apply(local);
+        if (area.width > kMaxCacheSide || area.height > kMaxCacheSide) return nullptr;
+        int x0 = static_cast<int>(std::floor(area.x)) - 1, y0 = static_cast<int>(std::floor(area.y)) - 1;
+        int x1 = static_cast<int>(std::ceil(area.right())) + 1, y1 = static_cast<int>(std::ceil(area.bottom())) + 1;
+        surface = makeImageSurface(x1 - x0, y1 - y0);
+        if (!surface) return nullptr;
+        pattern = cairo_pattern_create_for_surface(surface.get());
+        pixelToSpace = Matrix::translation(x0, y0);
+        cairo_t* cr = cairo_create(surface.get());
+        cairo_translate(cr, -x0, -y0);
+        cairo_matrix_t m = toCairo(toPixels);
+        cairo_transform(cr, &m);
+        return cr;
+    }
+};
+
 struct Renderer::CacheEntry {
     std::weak_ptr<const Object> owner;
     bool tracked = false;  // false when the owner is not held by a shared_ptr
     uint64_t version = 0;
     uint64_t lastUsed = 0;
-    SurfacePtr surface;  // null when there is nothing to draw
-    cairo_pattern_t* pattern = nullptr;
-    double scale = 1;
-    double originX = 0, originY = 0;  // local coordinates of the surface's top-left corner
-
-    ~CacheEntry() { reset(); }
-    void reset() {
-        if (pattern) cairo_pattern_destroy(pattern);
-        pattern = nullptr;
-        surface.reset();
-    }
-    // Makes a blank surface covering `local` at `deviceScale`; returns a context drawing in
-    // local coordinates, or null when the area is empty.
-    cairo_t* begin(const Rectangle& local, double deviceScale) {
-        reset();
-        if (local.isEmpty()) return nullptr;
-        double s = std::min({deviceScale, kMaxCacheSide / local.width, kMaxCacheSide / local.height});
-        int x0 = static_cast<int>(std::floor(local.x * s)) - 1, y0 = static_cast<int>(std::floor(local.y * s)) - 1;
-        int x1 = static_cast<int>(std::ceil(local.right() * s)) + 1;
-        int y1 = static_cast<int>(std::ceil(local.bottom() * s)) + 1;
-        surface = makeImageSurface(x1 - x0, y1 - y0);
-        if (!surface) return nullptr;
-        scale = s;
-        originX = x0 / s;
-        originY = y0 / s;
-        pattern = cairo_pattern_create_for_surface(surface.get());
-        cairo_t* cr = cairo_create(surface.get());
-        cairo_translate(cr, -x0, -y0);
-        cairo_scale(cr, s, s);
-        return cr;
-    }
+    Matrix lastLinear;
+    int steadyRenders = kSteadyRenders;  // renders since the scale or rotation last changed
+    CachedImage exact, upright;
 };
 
 Renderer::Renderer() {
@@ -316,91 +333,120 @@ void Renderer::drawOffscreen(const DisplayObject& object, const Matrix& device, 
     alpha >= 1 ? cairo_paint(cr) : cairo_paint_with_alpha(cr, alpha);
 }
 
-Renderer::CacheEntry& Renderer::entryFor(const DisplayObject& owner, int scaleBucket, uint64_t version, bool& fresh) {
-    std::unique_ptr<CacheEntry>& slot = cache_[{&owner, scaleBucket}];
-    // An entry whose owner died belongs to an earlier object at the same address.
-    bool stale = slot && slot->tracked && slot->owner.lock().get() != &owner;
-    if (!slot || stale) {
-        slot = std::make_unique<CacheEntry>();
-        slot->owner = owner.weak_from_this();
-        slot->tracked = !slot->owner.expired();
-        fresh = true;
-    } else {
-        fresh = slot->version != version;
-    }
-    slot->version = version;
-    slot->lastUsed = frame_;
-    fresh ? ++stats_.rasterised : ++stats_.reused;
-    stats_.cacheEntries = cache_.size();
-    return *slot;
-}
+void Renderer::drawCached(const DisplayObject& owner, uint64_t version, const Rectangle& localBounds,
+                          const Matrix& device, double alpha, cairo_t* cr,
+                          const std::function<void(cairo_t*, double)>& paint) {
+    int bucket = scaleBucket(device);
+    if (bucket == kNoBucket) return;
 
-void Renderer::compose(CacheEntry& entry, const Matrix& device, double alpha, cairo_t* cr) {
-    if (!entry.surface) return;
-    double inv = 1 / entry.scale;
-    cairo_matrix_t m = toCairo(device * Matrix{inv, 0, 0, inv, entry.originX, entry.originY});
+    std::unique_ptr<CacheEntry>& entry = cache_[&owner];
+    // An entry whose owner died belongs to an earlier object at the same address.
+    if (!entry || (entry->tracked && entry->owner.lock().get() != &owner)) {
+        entry = std::make_unique<CacheEntry>();
+        entry->owner = owner.weak_from_this();
+        entry->tracked = !entry->owner.expired();
+        entry->lastLinear = linearPart(device);
+    }
+    entry->lastUsed = frame_;
+    if (entry->version != version) {
+        entry->exact.reset();
+        entry->upright.reset();
+        entry->version = version;
+    }
+    Matrix linear = linearPart(device);
+    if (linear == entry->lastLinear) {
+        entry->steadyRenders = std::min(entry->steadyRenders + 1, kSteadyRenders);
+    } else {
+        entry->lastLinear = linear;
+        entry->steadyRenders = 0;
+    }
+
+    auto rasterise = [&](CachedImage& image, const Matrix& toPixels, double deviceScale) {
+        ++stats_.rasterised;
+        if (cairo_t* imageCr = image.begin(localBounds, toPixels)) {
+            paint(imageCr, deviceScale);
+            cairo_destroy(imageCr);
+            cairo_surface_flush(image.surface.get());
+        }
+    };
+    double deviceScale = std::max(std::hypot(device.a, device.b), std::hypot(device.c, device.d));
+
+    Rectangle shown = linear.apply(localBounds);
+    bool fitsExact = shown.width <= kMaxCacheSide && shown.height <= kMaxCacheSide;
+    if (entry->steadyRenders >= kSteadyRenders && fitsExact) {
+        CachedImage& image = entry->exact;
+        if (image.valid && image.linear == linear) {
+            ++stats_.reused;
+        } else {
+            rasterise(image, linear, deviceScale);
+            image.linear = linear;
+            entry->upright.reset();
+        }
+        if (!image.surface) return;
+        // A plain copy at the object's pixel position.
+        cairo_set_source_surface(cr, image.surface.get(), std::round(device.tx) + image.pixelToSpace.tx,
+                                 std::round(device.ty) + image.pixelToSpace.ty);
+        alpha >= 1 ? cairo_paint(cr) : cairo_paint_with_alpha(cr, alpha);
+        return;
+    }
+
+    CachedImage& image = entry->upright;
+    if (image.valid && image.bucket == bucket) {
+        ++stats_.reused;
+    } else {
+        double s = std::min({bucketScale(bucket), kMaxCacheSide / std::max(localBounds.width, 1.0),
+                             kMaxCacheSide / std::max(localBounds.height, 1.0)});
+        rasterise(image, Matrix{s, 0, 0, s, 0, 0}, s);
+        image.bucket = bucket;
+        // Surface pixels to local coordinates.
+        image.pixelToSpace = Matrix{1 / s, 0, 0, 1 / s, 0, 0} * image.pixelToSpace;
+        entry->exact.reset();
+    }
+    if (!image.surface) return;
+    cairo_matrix_t m = toCairo(device * image.pixelToSpace);
     if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) return;
-    cairo_pattern_set_matrix(entry.pattern, &m);
-    cairo_pattern_set_filter(entry.pattern, CAIRO_FILTER_BILINEAR);
-    cairo_set_source(cr, entry.pattern);
+    cairo_pattern_set_matrix(image.pattern, &m);
+    cairo_pattern_set_filter(image.pattern, CAIRO_FILTER_BILINEAR);
+    cairo_set_source(cr, image.pattern);
     alpha >= 1 ? cairo_paint(cr) : cairo_paint_with_alpha(cr, alpha);
 }
 
 void Renderer::drawGraphics(const DisplayObject& owner, const Graphics& graphics, const Matrix& device, double alpha,
                             cairo_t* cr) {
     if (graphics.empty()) return;
-    int bucket = scaleBucket(device);
-    if (bucket == kNoBucket) return;
-    bool fresh = false;
-    CacheEntry& entry = entryFor(owner, bucket, graphics.version(), fresh);
-    if (fresh) {
-        if (cairo_t* cacheCr = entry.begin(paintedBounds(graphics), bucketScale(bucket))) {
-            paintGraphics(cacheCr, graphics, entry.scale);
-            cairo_destroy(cacheCr);
-            cairo_surface_flush(entry.surface.get());
-        }
-    }
-    compose(entry, device, alpha, cr);
+    drawCached(owner, graphics.version(), paintedBounds(graphics), device, alpha, cr,
+               [&](cairo_t* imageCr, double deviceScale) { paintGraphics(imageCr, graphics, deviceScale); });
 }
 
 void Renderer::drawText(const TextField& field, const Matrix& device, double alpha, cairo_t* cr) {
-    int bucket = scaleBucket(device);
-    if (bucket == kNoBucket) return;
-    bool fresh = false;
-    CacheEntry& entry = entryFor(field, bucket, field.version(), fresh);
-    if (fresh) {
-        Rectangle box{0, 0, field.boxWidth(), field.boxHeight()};
-        cairo_t* cacheCr = field.text().empty() ? nullptr : entry.begin(box, bucketScale(bucket));
-        if (cacheCr) {
-            const TextFormat& format = field.format();
-            cairo_rectangle(cacheCr, box.x, box.y, box.width, box.height);
-            cairo_clip(cacheCr);
-            pango_cairo_update_context(cacheCr, pango_);
-            PangoLayout* layout = pango_layout_new(pango_);
-            PangoFontDescription* font = pango_font_description_new();
-            pango_font_description_set_family(font, pangoFamily(format.font).c_str());
-            pango_font_description_set_weight(font, format.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-            pango_font_description_set_absolute_size(font, std::max(format.size, 1.0) * PANGO_SCALE);
-            pango_layout_set_font_description(layout, font);
-            pango_font_description_free(font);
-            pango_layout_set_width(layout, static_cast<int>(std::max(box.width - 2 * kTextGutter, 1.0) * PANGO_SCALE));
-            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-            pango_layout_set_alignment(layout, format.align == TextFormat::Align::Center ? PANGO_ALIGN_CENTER
-                                               : format.align == TextFormat::Align::Right ? PANGO_ALIGN_RIGHT
-                                                                                          : PANGO_ALIGN_LEFT);
-            // The runtime's line break is a carriage return.
-            std::string text = field.text();
-            std::replace(text.begin(), text.end(), '\r', '\n');
-            pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-            setSourceColor(cacheCr, format.color, 1);
-            cairo_move_to(cacheCr, kTextGutter, kTextGutter);
-            pango_cairo_show_layout(cacheCr, layout);
-            g_object_unref(layout);
-            cairo_destroy(cacheCr);
-            cairo_surface_flush(entry.surface.get());
-        }
-    }
-    compose(entry, device, alpha, cr);
+    Rectangle box{0, 0, field.boxWidth(), field.boxHeight()};
+    if (field.text().empty()) box = {};
+    drawCached(field, field.version(), box, device, alpha, cr, [&](cairo_t* imageCr, double) {
+        const TextFormat& format = field.format();
+        cairo_rectangle(imageCr, box.x, box.y, box.width, box.height);
+        cairo_clip(imageCr);
+        pango_cairo_update_context(imageCr, pango_);
+        PangoLayout* layout = pango_layout_new(pango_);
+        PangoFontDescription* font = pango_font_description_new();
+        pango_font_description_set_family(font, pangoFamily(format.font).c_str());
+        pango_font_description_set_weight(font, format.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_absolute_size(font, std::max(format.size, 1.0) * PANGO_SCALE);
+        pango_layout_set_font_description(layout, font);
+        pango_font_description_free(font);
+        pango_layout_set_width(layout, static_cast<int>(std::max(box.width - 2 * kTextGutter, 1.0) * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_alignment(layout, format.align == TextFormat::Align::Center ? PANGO_ALIGN_CENTER
+                                           : format.align == TextFormat::Align::Right ? PANGO_ALIGN_RIGHT
+                                                                                      : PANGO_ALIGN_LEFT);
+        // The runtime's line break is a carriage return.
+        std::string text = field.text();
+        std::replace(text.begin(), text.end(), '\r', '\n');
+        pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+        setSourceColor(imageCr, format.color, 1);
+        cairo_move_to(imageCr, kTextGutter, kTextGutter);
+        pango_cairo_show_layout(imageCr, layout);
+        g_object_unref(layout);
+    });
 }
 
 void Renderer::drawBitmap(const Bitmap& bitmap, const Matrix& device, double alpha, cairo_t* cr) {

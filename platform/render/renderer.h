@@ -1,16 +1,18 @@
 // Draws the display list into a Cairo ARGB32 image surface.
 //
-// Vector content (a Graphics) and text (a TextField) are rasterised once into cached surfaces,
-// at a device scale rounded up to the next quarter power of two; every frame then only
-// composes those surfaces with their transforms. A cache entry is redrawn when its content's
-// version moves or its device scale leaves the bucket, and dropped when its object is gone or
-// it was not used for a while.
+// Vector content (a Graphics) and text (a TextField) are rasterised into cached surfaces and
+// every frame only composes those surfaces. An object whose scale and rotation hold still is
+// cached exactly as it appears on the target, so composing it is a plain copy at its (rounded)
+// pixel position. While its scale or rotation changes from frame to frame it is cached upright
+// at its device scale rounded up to a quarter power of two, and composed through its full
+// transform with bilinear filtering. Content is drawn again when its version moves; entries of
+// objects that are gone, or not drawn for a while, are dropped.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
-#include <utility>
 
 #include "platform/core/display.h"
 
@@ -73,12 +75,14 @@ private:
                       double alpha, cairo_t* cr);
     void drawText(const TextField& field, const Matrix& device, double alpha, cairo_t* cr);
     void drawBitmap(const Bitmap& bitmap, const Matrix& device, double alpha, cairo_t* cr);
-    void compose(CacheEntry& entry, const Matrix& device, double alpha, cairo_t* cr);
-    CacheEntry& entryFor(const DisplayObject& owner, int scaleBucket, uint64_t version, bool& fresh);
+    // Composes the owner's cached content, drawing it first with `paint` (in local
+    // coordinates; the second argument is the device scale) when the cache cannot serve it.
+    void drawCached(const DisplayObject& owner, uint64_t version, const Rectangle& localBounds,
+                    const Matrix& device, double alpha, cairo_t* cr,
+                    const std::function<void(cairo_t*, double)>& paint);
     void sweepCache();
 
-    using CacheKey = std::pair<const DisplayObject*, int>;
-    std::map<CacheKey, std::unique_ptr<CacheEntry>> cache_;
+    std::map<const DisplayObject*, std::unique_ptr<CacheEntry>> cache_;
     // Per target: the display version and the size it was last rendered at.
     struct TargetState {
         uint64_t version;
