@@ -1,0 +1,736 @@
+// The artwork loader: JSON symbol files to SymbolDefs. The format is described in
+// assets/README.md; this file follows it section by section (files, symbols, drawings, text,
+// children and their motion keys).
+#include "platform/artwork/loader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+// Where we are, for messages: "assets/screens/start.json: symbol "StartScreen": ...".
+struct Where {
+    std::string file;
+    std::string symbol;
+
+    [[noreturn]] void fail(const std::string& what) const {
+        std::string m = file;
+        if (!symbol.empty()) m += ": symbol \"" + symbol + "\"";
+        throw ArtworkError(m + ": " + what);
+    }
+};
+
+std::string typeName(const json& v) { return v.type_name(); }
+
+// ---------------------------------------------------------------------------------------------
+// Typed access with messages
+
+const json& expectObject(const Where& w, const json& v, const std::string& what) {
+    if (!v.is_object()) w.fail(what + " must be an object, not " + typeName(v));
+    return v;
+}
+
+const json& expectArray(const Where& w, const json& v, const std::string& what, size_t minSize = 0) {
+    if (!v.is_array()) w.fail(what + " must be an array, not " + typeName(v));
+    if (v.size() < minSize) w.fail(what + " needs at least " + std::to_string(minSize) + " values");
+    return v;
+}
+
+double number(const Where& w, const json& v, const std::string& what) {
+    if (!v.is_number()) w.fail(what + " must be a number, not " + typeName(v));
+    return v.get<double>();
+}
+
+int integer(const Where& w, const json& v, const std::string& what) {
+    if (!v.is_number_integer()) w.fail(what + " must be a whole number, not " + v.dump());
+    return v.get<int>();
+}
+
+std::string string(const Where& w, const json& v, const std::string& what) {
+    if (!v.is_string()) w.fail(what + " must be a string, not " + typeName(v));
+    return v.get<std::string>();
+}
+
+bool boolean(const Where& w, const json& v, const std::string& what) {
+    if (!v.is_boolean()) w.fail(what + " must be true or false, not " + typeName(v));
+    return v.get<bool>();
+}
+
+// Numbers of an array of exactly `n` numbers ("rect": [x, y, w, h]).
+std::vector<double> numbers(const Where& w, const json& v, const std::string& what, size_t n) {
+    expectArray(w, v, what);
+    if (v.size() != n) w.fail(what + " needs " + std::to_string(n) + " numbers, has " + std::to_string(v.size()));
+    std::vector<double> out;
+    for (const auto& x : v) out.push_back(number(w, x, what));
+    return out;
+}
+
+void allowKeys(const Where& w, const json& obj, const std::set<std::string>& allowed, const std::string& what) {
+    for (const auto& [key, value] : obj.items()) {
+        if (!allowed.count(key)) w.fail("unknown key \"" + key + "\" in " + what);
+    }
+}
+
+// "#rrggbb" or "#rrggbbaa".
+std::pair<uint32_t, double> colour(const Where& w, const json& v, const std::string& what) {
+    std::string s = string(w, v, what);
+    bool hex = s.size() > 1 && s[0] == '#' &&
+               std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    if (!hex || (s.size() != 7 && s.size() != 9)) w.fail(what + " must be \"#rrggbb\" or \"#rrggbbaa\", not \"" + s + "\"");
+    uint32_t rgb = static_cast<uint32_t>(std::stoul(s.substr(1, 6), nullptr, 16));
+    double alpha = s.size() == 9 ? std::stoul(s.substr(7, 2), nullptr, 16) / 255.0 : 1.0;
+    return {rgb, alpha};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawings
+
+// A gradient box as the runtime defines it: the unit gradient square (-819.2..819.2) fitted to
+// the box and turned by `angle` degrees (90: top to bottom), so a gradient at 90 degrees spans
+// the box's height.
+Matrix gradientBox(double x, double y, double wd, double ht, double angleDeg) {
+    double r = angleDeg * M_PI / 180.0, sx = wd / 1638.4, sy = ht / 1638.4;
+    return {std::cos(r) * sx, std::sin(r) * sy, -std::sin(r) * sx, std::cos(r) * sy, x + wd / 2, y + ht / 2};
+}
+
+void applyFill(const Where& w, const json& v, Graphics& g) {
+    if (v.is_string()) {
+        auto [rgb, alpha] = colour(w, v, "fill");
+        g.beginFill(rgb, alpha);
+        return;
+    }
+    expectObject(w, v, "fill");
+    allowKeys(w, v, {"linear", "radial", "box", "angle"}, "gradient fill");
+    bool linear = v.contains("linear");
+    if (linear == v.contains("radial")) w.fail("a gradient fill needs one of \"linear\" or \"radial\"");
+    const json& list = expectArray(w, v[linear ? "linear" : "radial"], "gradient stops", 2);
+    std::vector<GradientStop> stops;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& s = list[i];
+        double ratio = 255.0 * i / (list.size() - 1);  // plain colours spread evenly
+        const json* c = &s;
+        if (s.is_array()) {
+            if (s.size() != 2) w.fail("a gradient stop is \"#colour\" or [\"#colour\", position 0..1]");
+            c = &s[0];
+            ratio = 255.0 * number(w, s[1], "gradient stop position");
+        }
+        auto [rgb, alpha] = colour(w, *c, "gradient stop colour");
+        stops.push_back({rgb, alpha, ratio});
+    }
+    if (!v.contains("box")) w.fail("a gradient fill needs \"box\": [x, y, width, height]");
+    auto b = numbers(w, v["box"], "gradient box", 4);
+    double angle = v.contains("angle") ? number(w, v["angle"], "gradient angle") : 0;
+    g.beginGradientFill(linear ? Fill::Kind::Linear : Fill::Kind::Radial, std::move(stops),
+                        gradientBox(b[0], b[1], b[2], b[3], angle));
+}
+
+// An SVG-like path of absolute commands: M x y, L x y, Q cx cy x y, C c1x c1y c2x c2y x y, Z.
+// Numbers after a command repeat it (after M they are lines).
+void drawPath(const Where& w, const std::string& path, Graphics& g) {
+    std::vector<std::string> tokens;
+    std::string cur;
+    auto flush = [&] {
+        if (!cur.empty()) tokens.push_back(cur);
+        cur.clear();
+    };
+    for (char c : path) {
+        if (std::isalpha(static_cast<unsigned char>(c)) && c != 'e') {
+            flush();
+            tokens.emplace_back(1, c);
+        } else if (c == ' ' || c == ',' || c == '\n' || c == '\t') {
+            flush();
+        } else if (c == '-' && !cur.empty() && cur.back() != 'e') {
+            flush();
+            cur = c;
+        } else {
+            cur += c;
+        }
+    }
+    flush();
+
+    char cmd = 0;
+    size_t i = 0;
+    auto next = [&]() -> double {
+        if (i >= tokens.size()) w.fail("path \"" + path + "\": command " + std::string(1, cmd) + " lacks numbers");
+        try {
+            size_t used = 0;
+            double d = std::stod(tokens[i], &used);
+            if (used != tokens[i].size()) throw std::invalid_argument("");
+            ++i;
+            return d;
+        } catch (const std::exception&) {
+            w.fail("path \"" + path + "\": \"" + tokens[i] + "\" is not a number");
+        }
+    };
+    double startX = 0, startY = 0;
+    while (i < tokens.size()) {
+        if (std::isalpha(static_cast<unsigned char>(tokens[i][0]))) {
+            cmd = tokens[i][0];
+            ++i;
+        } else if (cmd == 'M') {
+            cmd = 'L';
+        } else if (cmd == 0 || cmd == 'Z') {
+            w.fail("path \"" + path + "\" must start with M");
+        }
+        switch (cmd) {
+            case 'M': {
+                double x = next(), y = next();
+                g.moveTo(x, y);
+                startX = x, startY = y;
+                break;
+            }
+            case 'L': {
+                double x = next(), y = next();
+                g.lineTo(x, y);
+                break;
+            }
+            case 'Q': {
+                double cx = next(), cy = next(), x = next(), y = next();
+                g.curveTo(cx, cy, x, y);
+                break;
+            }
+            case 'C': {
+                double a = next(), b = next(), c = next(), d = next(), x = next(), y = next();
+                g.cubicCurveTo(a, b, c, d, x, y);
+                break;
+            }
+            case 'Z':
+                g.lineTo(startX, startY);
+                break;
+            default:
+                w.fail("path \"" + path + "\": unknown command \"" + std::string(1, cmd) + "\" (use M, L, Q, C, Z)");
+        }
+    }
+}
+
+const std::set<std::string> kShapeKeys = {"rect", "roundRect", "circle", "ellipse", "path", "poly"};
+
+// One drawing item: {"fill": ..., "line": [width, "#colour"], <one shape>: ...}.
+void drawItem(const Where& w, const json& item, Graphics& g) {
+    expectObject(w, item, "a drawing item");
+    std::set<std::string> allowed = kShapeKeys;
+    allowed.insert({"fill", "line"});
+    allowKeys(w, item, allowed, "a drawing item");
+    std::string shape;
+    for (const auto& [key, value] : item.items()) {
+        if (!kShapeKeys.count(key)) continue;
+        if (!shape.empty()) w.fail("a drawing item has two shapes, \"" + shape + "\" and \"" + key + "\"");
+        shape = key;
+    }
+    if (shape.empty()) w.fail("a drawing item needs a shape (rect, roundRect, circle, ellipse, path or poly)");
+
+    if (item.contains("line")) {
+        auto l = expectArray(w, item["line"], "line", 2);
+        if (l.size() != 2) w.fail("line is [width, \"#colour\"]");
+        auto [rgb, alpha] = colour(w, l[1], "line colour");
+        g.lineStyle(number(w, l[0], "line width"), rgb, alpha);
+    } else {
+        g.lineStyle();
+    }
+    if (item.contains("fill")) applyFill(w, item["fill"], g);
+    else g.endFill();
+
+    const json& v = item[shape];
+    if (shape == "rect") {
+        auto r = numbers(w, v, "rect", 4);
+        g.drawRect(r[0], r[1], r[2], r[3]);
+    } else if (shape == "roundRect") {
+        auto r = numbers(w, v, "roundRect", 5);
+        g.drawRoundRect(r[0], r[1], r[2], r[3], 2 * r[4]);
+    } else if (shape == "circle") {
+        auto c = numbers(w, v, "circle", 3);
+        g.drawCircle(c[0], c[1], c[2]);
+    } else if (shape == "ellipse") {
+        auto e = numbers(w, v, "ellipse", 4);
+        g.drawEllipse(e[0] - e[2], e[1] - e[3], 2 * e[2], 2 * e[3]);
+    } else if (shape == "path") {
+        drawPath(w, string(w, v, "path"), g);
+    } else {  // poly: a closed polygon [x1, y1, x2, y2, ...]
+        expectArray(w, v, "poly", 6);
+        if (v.size() % 2) w.fail("poly needs pairs of numbers");
+        for (size_t i = 0; i < v.size(); i += 2) {
+            double x = number(w, v[i], "poly"), y = number(w, v[i + 1], "poly");
+            if (i == 0) g.moveTo(x, y);
+            else g.lineTo(x, y);
+        }
+        g.lineTo(number(w, v[0], "poly"), number(w, v[1], "poly"));
+    }
+    g.endFill();
+}
+
+void drawAll(const Where& w, const json& list, Graphics& g) {
+    expectArray(w, list, "draw");
+    for (const auto& item : list) drawItem(w, item, g);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text
+
+const std::set<std::string> kTextKeys = {"text", "font", "size", "color", "bold", "align", "box"};
+
+TextDef readText(const Where& w, const json& v) {
+    TextDef t;
+    t.text = string(w, v.at("text"), "text");
+    if (v.contains("font")) t.format.font = string(w, v["font"], "font");
+    if (v.contains("size")) t.format.size = number(w, v["size"], "size");
+    if (v.contains("color")) t.format.color = colour(w, v["color"], "color").first;
+    if (v.contains("bold")) t.format.bold = boolean(w, v["bold"], "bold");
+    if (v.contains("align")) {
+        std::string a = string(w, v["align"], "align");
+        if (a == "left") t.format.align = TextFormat::Align::Left;
+        else if (a == "center") t.format.align = TextFormat::Align::Center;
+        else if (a == "right") t.format.align = TextFormat::Align::Right;
+        else w.fail("align must be \"left\", \"center\" or \"right\", not \"" + a + "\"");
+    }
+    if (v.contains("box")) {
+        auto b = numbers(w, v["box"], "box", 2);
+        t.width = b[0];
+        t.height = b[1];
+    } else {
+        t.height = t.format.size * 1.4;
+    }
+    return t;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Children and motion
+
+const std::set<std::string> kTransformKeys = {"x", "y", "scale", "scaleX", "scaleY", "rotation", "alpha", "visible"};
+
+void readTransform(const Where& w, const json& v, PlacementTransform& t) {
+    if (v.contains("x")) t.x = number(w, v["x"], "x");
+    if (v.contains("y")) t.y = number(w, v["y"], "y");
+    if (v.contains("scale")) t.scaleX = t.scaleY = number(w, v["scale"], "scale");
+    if (v.contains("scaleX")) t.scaleX = number(w, v["scaleX"], "scaleX");
+    if (v.contains("scaleY")) t.scaleY = number(w, v["scaleY"], "scaleY");
+    if (v.contains("rotation")) t.rotation = number(w, v["rotation"], "rotation");
+    if (v.contains("alpha")) t.alpha = number(w, v["alpha"], "alpha");
+    if (v.contains("visible")) t.visible = boolean(w, v["visible"], "visible");
+}
+
+double ease(const std::string& kind, double t) {
+    if (kind == "in") return t * t;
+    if (kind == "out") return 1 - (1 - t) * (1 - t);
+    if (kind == "inOut") return t * t * (3 - 2 * t);
+    if (kind == "back") {  // overshoots a little, then settles
+        const double s = 1.70158;
+        double u = t - 1;
+        return u * u * ((s + 1) * u + s) + 1;
+    }
+    return t;
+}
+
+PlacementTransform blend(const PlacementTransform& a, const PlacementTransform& b, double t) {
+    auto mix = [t](double x, double y) { return x + (y - x) * t; };
+    PlacementTransform r = a;
+    r.x = mix(a.x, b.x);
+    r.y = mix(a.y, b.y);
+    r.scaleX = mix(a.scaleX, b.scaleX);
+    r.scaleY = mix(a.scaleY, b.scaleY);
+    r.rotation = mix(a.rotation, b.rotation);
+    r.alpha = mix(a.alpha, b.alpha);
+    return r;
+}
+
+struct Key {
+    int frame;
+    PlacementTransform state;
+    std::string ease;
+};
+
+// A frame number written as an object key ("12").
+int frameKey(const Where& w, const std::string& key, const std::string& what) {
+    size_t used = 0;
+    int f = 0;
+    try {
+        f = std::stoi(key, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != key.size() || f < 1) w.fail(what + ": \"" + key + "\" is not a frame number");
+    return f;
+}
+
+// Everything one symbol file adds to the library, and where each id came from.
+struct Loaded {
+    std::map<std::string, std::string> fileOfSymbol;
+};
+
+class SymbolReader {
+public:
+    SymbolReader(const fs::path& assetsDir, const std::string& file, SymbolLibrary& lib, Loaded& loaded)
+        : assetsDir_(assetsDir), lib_(lib), loaded_(loaded) {
+        where_.file = file;
+    }
+
+    void read(const json& v) {
+        expectObject(where_, v, "a symbol");
+        if (!v.contains("id")) where_.fail("a symbol without \"id\"");
+        auto def = std::make_shared<SymbolDef>();
+        def->id = string(where_, v["id"], "id");
+        def->file = where_.file;
+        where_.symbol = def->id;
+
+        std::string kind = v.contains("kind") ? string(where_, v["kind"], "kind") : "clip";
+        if (kind == "clip" || kind == "sprite") {
+            readClip(v, *def, kind == "clip");
+        } else if (kind == "shape") {
+            allowKeys(where_, v, {"id", "kind", "draw"}, "a shape");
+            def->kind = SymbolDef::Kind::Shape;
+            if (v.contains("draw")) drawAll(where_, v["draw"], def->graphics);
+            def->frames.resize(1);
+        } else if (kind == "text") {
+            std::set<std::string> allowed = kTextKeys;
+            allowed.insert({"id", "kind"});
+            allowKeys(where_, v, allowed, "a text");
+            if (!v.contains("text")) where_.fail("a text symbol needs \"text\"");
+            def->kind = SymbolDef::Kind::Text;
+            def->text = readText(where_, v);
+            def->frames.resize(1);
+        } else if (kind == "button") {
+            allowKeys(where_, v, {"id", "kind", "up", "over", "down", "hit"}, "a button");
+            if (!v.contains("up")) where_.fail("a button needs \"up\"");
+            def->kind = SymbolDef::Kind::Button;
+            def->button.up = string(where_, v["up"], "up");
+            auto state = [&](const char* k) { return v.contains(k) ? string(where_, v[k], k) : def->button.up; };
+            def->button.over = state("over");
+            def->button.down = state("down");
+            def->button.hit = state("hit");
+            def->frames.resize(1);
+        } else if (kind == "bitmap") {
+            allowKeys(where_, v, {"id", "kind", "file"}, "a bitmap");
+            if (!v.contains("file")) where_.fail("a bitmap needs \"file\"");
+            def->kind = SymbolDef::Kind::Bitmap;
+            def->bitmap = string(where_, v["file"], "file");
+            loadImage(def->bitmap);
+            def->frames.resize(1);
+        } else {
+            where_.fail("unknown kind \"" + kind + "\" (clip, sprite, shape, text, button or bitmap)");
+        }
+        add(def);
+    }
+
+private:
+    void add(const std::shared_ptr<SymbolDef>& def) {
+        auto [it, fresh] = loaded_.fileOfSymbol.emplace(def->id, def->file);
+        if (!fresh || lib_.find(def->id)) {
+            Where w{def->file, def->id};
+            w.fail("duplicated symbol id (also in " + (fresh ? std::string("the library") : it->second) + ")");
+        }
+        lib_.addSymbol(def);
+    }
+
+    void loadImage(const std::string& rel) {
+        if (lib_.image(rel)) return;
+        fs::path p = assetsDir_ / rel;
+        if (!fs::is_regular_file(p)) where_.fail("missing image \"" + rel + "\"");
+        auto data = BitmapData::fromPngFile(p.string());
+        if (!data) where_.fail("image \"" + rel + "\" is not a readable PNG");
+        lib_.addImage(rel, std::move(data));
+    }
+
+    void readClip(const json& v, SymbolDef& def, bool isClip) {
+        std::set<std::string> allowed = {"id", "kind", "draw", "children"};
+        if (isClip) allowed.insert({"class", "frames", "labels", "sounds"});
+        allowKeys(where_, v, allowed, isClip ? "a clip" : "a sprite");
+        def.kind = isClip ? SymbolDef::Kind::MovieClip : SymbolDef::Kind::Sprite;
+        if (v.contains("class")) def.className = string(where_, v["class"], "class");
+
+        // How many frames: given, or the last frame anything mentions.
+        int total = 1;
+        bool fixed = v.contains("frames");
+        if (fixed) {
+            total = integer(where_, v["frames"], "frames");
+            if (total < 1) where_.fail("frames must be at least 1");
+        }
+        const json empty = json::array();
+        const json& children = v.contains("children") ? expectArray(where_, v["children"], "children") : empty;
+        if (!fixed) {
+            for (const auto& c : children) {
+                if (c.is_object() && c.contains("frames")) total = std::max(total, span(c["frames"]).second);
+            }
+            if (v.contains("labels") && v["labels"].is_object()) {
+                for (const auto& [label, f] : v["labels"].items()) {
+                    if (f.is_number_integer()) total = std::max(total, f.get<int>());
+                }
+            }
+        }
+        def.frames.resize(total);
+
+        readLabels(v, def);
+        readSounds(v, def);
+
+        int index = 0;
+        if (v.contains("draw")) {
+            // A clip's own drawing is a shape under all its children.
+            auto shape = std::make_shared<SymbolDef>();
+            shape->id = def.id + "#draw";
+            shape->kind = SymbolDef::Kind::Shape;
+            shape->file = def.file;
+            shape->frames.resize(1);
+            drawAll(where_, v["draw"], shape->graphics);
+            add(shape);
+            for (auto& frame : def.frames) frame.placements.push_back({"draw", "", shape->id, 0, {}});
+        }
+        for (const auto& c : children) readChild(c, def, ++index);
+
+        for (int f = 1; f <= total; ++f) {
+            auto& list = def.frames[f - 1].placements;
+            std::stable_sort(list.begin(), list.end(), [](const Placement& a, const Placement& b) { return a.depth < b.depth; });
+            std::set<std::string> ids;
+            for (const auto& p : list) {
+                if (!ids.insert(p.id).second) where_.fail("placement id \"" + p.id + "\" twice on frame " + std::to_string(f));
+            }
+        }
+    }
+
+    void readLabels(const json& v, SymbolDef& def) {
+        if (!v.contains("labels")) return;
+        const json& labels = expectObject(where_, v["labels"], "labels");
+        for (const auto& [label, f] : labels.items()) {
+            int frame = integer(where_, f, "the frame of label \"" + label + "\"");
+            if (frame < 1 || frame > def.totalFrames())
+                where_.fail("label \"" + label + "\" on frame " + std::to_string(frame) + ", beyond the " +
+                            std::to_string(def.totalFrames()) + " frames");
+            std::string& slot = def.frames[frame - 1].label;
+            if (!slot.empty())
+                where_.fail("frame " + std::to_string(frame) + " has two labels, \"" + slot + "\" and \"" + label + "\"");
+            slot = label;
+            def.labels[label] = frame;
+        }
+    }
+
+    void readSounds(const json& v, SymbolDef& def) {
+        if (!v.contains("sounds")) return;
+        const json& sounds = expectObject(where_, v["sounds"], "sounds");
+        for (const auto& [name, frames] : sounds.items()) {
+            if (!fs::is_regular_file(assetsDir_ / "sounds" / (name + ".wav")))
+                where_.fail("missing sound \"" + name + "\" (sounds/" + name + ".wav)");
+            std::vector<int> list;
+            if (frames.is_array()) {
+                for (const auto& f : frames) list.push_back(integer(where_, f, "the frame of sound \"" + name + "\""));
+            } else {
+                list.push_back(integer(where_, frames, "the frame of sound \"" + name + "\""));
+            }
+            for (int frame : list) {
+                if (frame < 1 || frame > def.totalFrames())
+                    where_.fail("sound \"" + name + "\" on frame " + std::to_string(frame) + ", beyond the " +
+                                std::to_string(def.totalFrames()) + " frames");
+                std::string& slot = def.frames[frame - 1].sound;
+                if (!slot.empty()) where_.fail("frame " + std::to_string(frame) + " has two sounds");
+                slot = name;
+            }
+        }
+    }
+
+    // "frames": n (one frame) or [first, last]; absent: all frames.
+    std::pair<int, int> span(const json& v) const {
+        if (v.is_number_integer()) return {v.get<int>(), v.get<int>()};
+        auto s = numbers(where_, v, "frames of a child", 2);
+        if (s[0] != std::floor(s[0]) || s[1] != std::floor(s[1])) where_.fail("frames of a child must be whole numbers");
+        return {static_cast<int>(s[0]), static_cast<int>(s[1])};
+    }
+
+    void readChild(const json& c, SymbolDef& def, int index) {
+        expectObject(where_, c, "a child");
+        std::set<std::string> allowed = kTransformKeys;
+        allowed.insert({"symbol", "draw", "text", "name", "id", "frames", "depth", "keys"});
+        allowKeys(where_, c, allowed, "a child");
+        std::string name = c.contains("name") ? string(where_, c["name"], "name") : "";
+        std::string label = name.empty() ? "child " + std::to_string(index) : "child \"" + name + "\"";
+
+        int sources = c.contains("symbol") + c.contains("draw") + c.contains("text");
+        if (sources != 1) where_.fail(label + " needs exactly one of \"symbol\", \"draw\" or \"text\"");
+        std::string symbol;
+        if (c.contains("symbol")) {
+            symbol = string(where_, c["symbol"], "symbol");
+        } else {
+            // An inline drawing or text becomes a symbol of its own.
+            auto inner = std::make_shared<SymbolDef>();
+            inner->id = def.id + "/" + std::to_string(index);
+            inner->file = def.file;
+            inner->frames.resize(1);
+            if (c.contains("draw")) {
+                inner->kind = SymbolDef::Kind::Shape;
+                drawAll(where_, c["draw"], inner->graphics);
+            } else {
+                const json& t = expectObject(where_, c["text"], "text");
+                allowKeys(where_, t, kTextKeys, "a text");
+                if (!t.contains("text")) where_.fail(label + ": inline text needs \"text\"");
+                inner->kind = SymbolDef::Kind::Text;
+                inner->text = readText(where_, t);
+            }
+            add(inner);
+            symbol = inner->id;
+        }
+
+        int total = def.totalFrames();
+        auto [first, last] = c.contains("frames") ? span(c["frames"]) : std::pair{1, total};
+        if (first < 1 || last > total || first > last)
+            where_.fail(label + ": frames " + std::to_string(first) + ".." + std::to_string(last) + " outside 1.." +
+                        std::to_string(total));
+
+        Placement p;
+        p.id = c.contains("id") ? string(where_, c["id"], "id") : "#" + std::to_string(index);
+        p.name = name;
+        p.symbol = symbol;
+        p.depth = c.contains("depth") ? integer(where_, c["depth"], "depth") : index;
+        readTransform(where_, c, p.transform);
+
+        // Motion keys: each key changes some values from its frame on; values between two keys
+        // move with the ease named on the later key.
+        std::vector<Key> keys{{first, p.transform, "linear"}};
+        if (c.contains("keys")) {
+            std::map<int, const json*> ordered;
+            for (const auto& [frameText, k] : expectObject(where_, c["keys"], "keys").items()) {
+                int f = frameKey(where_, frameText, label + " keys");
+                if (f < first || f > last)
+                    where_.fail(label + ": key on frame " + std::to_string(f) + " outside its frames " +
+                                std::to_string(first) + ".." + std::to_string(last));
+                ordered[f] = &k;
+            }
+            for (const auto& [f, k] : ordered) {
+                expectObject(where_, *k, "a key");
+                std::set<std::string> keyKeys = kTransformKeys;
+                keyKeys.insert("ease");
+                allowKeys(where_, *k, keyKeys, "a key");
+                Key key{f, keys.back().state, "linear"};
+                readTransform(where_, *k, key.state);
+                if (k->contains("ease")) {
+                    key.ease = string(where_, (*k)["ease"], "ease");
+                    static const std::set<std::string> eases = {"linear", "in", "out", "inOut", "back"};
+                    if (!eases.count(key.ease))
+                        where_.fail(label + ": unknown ease \"" + key.ease + "\" (linear, in, out, inOut, back)");
+                }
+                if (f == first) keys.front() = key;
+                else keys.push_back(key);
+            }
+        }
+        size_t k = 0;
+        for (int f = first; f <= last; ++f) {
+            while (k + 1 < keys.size() && keys[k + 1].frame <= f) ++k;
+            if (k + 1 < keys.size()) {
+                const Key& a = keys[k];
+                const Key& b = keys[k + 1];
+                p.transform = blend(a.state, b.state, ease(b.ease, double(f - a.frame) / (b.frame - a.frame)));
+            } else {
+                p.transform = keys[k].state;
+            }
+            def.frames[f - 1].placements.push_back(p);
+        }
+    }
+
+    fs::path assetsDir_;
+    SymbolLibrary& lib_;
+    Loaded& loaded_;
+    Where where_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+// Parses JSON, rejecting a key that appears twice in one object (JSON readers keep the last one
+// silently, which would hide a duplicated label).
+json parseFile(const fs::path& path, const std::string& shown) {
+    Where w{shown, ""};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) w.fail("cannot read the file");
+    std::stringstream text;
+    text << in.rdbuf();
+
+    std::vector<std::set<std::string>> keys;
+    auto callback = [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) keys.emplace_back();
+        else if (event == json::parse_event_t::object_end) keys.pop_back();
+        else if (event == json::parse_event_t::key && !keys.back().insert(parsed.get<std::string>()).second)
+            w.fail("duplicate key \"" + parsed.get<std::string>() + "\"");
+        return true;
+    };
+    try {
+        return json::parse(text.str(), callback);
+    } catch (const json::parse_error& e) {
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the tag.
+        std::string m = e.what();
+        auto close = m.find("] ");
+        w.fail("malformed JSON: " + (close == std::string::npos ? m : m.substr(close + 2)));
+    }
+}
+
+std::vector<std::string> listFiles(const fs::path& dir, const std::string& dirShown) {
+    fs::path manifest = dir / "manifest.json";
+    std::vector<std::string> files;
+    if (fs::exists(manifest)) {
+        std::string shown = dirShown + "/manifest.json";
+        Where w{shown, ""};
+        json m = parseFile(manifest, shown);
+        expectObject(w, m, "the manifest");
+        allowKeys(w, m, {"files"}, "the manifest");
+        if (!m.contains("files")) w.fail("the manifest needs \"files\"");
+        for (const auto& f : expectArray(w, m["files"], "files")) files.push_back(string(w, f, "a file name"));
+        return files;
+    }
+    if (!fs::is_directory(dir)) throw ArtworkError(dirShown + ": no such assets folder");
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            files.push_back(fs::relative(entry.path(), dir).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Every placement and button state must name a symbol of the library.
+void checkReferences(const SymbolLibrary& lib) {
+    for (const auto& [id, def] : lib.symbols()) {
+        Where w{def->file, id};
+        for (size_t f = 0; f < def->frames.size(); ++f) {
+            for (const auto& p : def->frames[f].placements) {
+                if (!lib.find(p.symbol)) {
+                    std::string child = p.name.empty() ? "a child" : "child \"" + p.name + "\"";
+                    w.fail(child + " on frame " + std::to_string(f + 1) + " uses unknown symbol \"" + p.symbol + "\"");
+                }
+            }
+        }
+        if (def->kind == SymbolDef::Kind::Button) {
+            for (const auto* s : {&def->button.up, &def->button.over, &def->button.down, &def->button.hit}) {
+                if (!lib.find(*s)) w.fail("button state uses unknown symbol \"" + *s + "\"");
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void loadArtwork(const std::string& assetsDir, SymbolLibrary& lib) {
+    fs::path dir = fs::path(assetsDir).lexically_normal();
+    if (dir.filename().empty()) dir = dir.parent_path();
+    const std::string dirShown = dir.filename().string();
+
+    Loaded loaded;
+    for (const auto& rel : listFiles(dir, dirShown)) {
+        std::string shown = dirShown + "/" + rel;
+        Where w{shown, ""};
+        fs::path path = dir / rel;
+        if (!fs::is_regular_file(path)) w.fail("missing file");
+        json doc = parseFile(path, shown);
+        expectObject(w, doc, "a symbol file");
+        allowKeys(w, doc, {"symbols"}, "a symbol file");
+        if (!doc.contains("symbols")) w.fail("a symbol file needs \"symbols\"");
+        for (const auto& s : expectArray(w, doc["symbols"], "symbols")) {
+            SymbolReader(dir, shown, lib, loaded).read(s);
+        }
+    }
+    checkReferences(lib);
+}
+
+}  // namespace platform

@@ -1,0 +1,582 @@
+#!/usr/bin/env python3
+"""Writes the artwork of the main timeline and its five screens into assets/ (JSON symbol files,
+format in assets/README.md). The JSON it writes is what the program loads; this script only
+saves typing for the repetitive parts (buttons, task icons, the girl, the room).
+
+Run from anywhere: python3 tools/make_artwork.py
+Everything is in logical units of the 800 x 600 stage; buttons have their registration point at
+their centre so that scaling bounces around it.
+"""
+import json
+import math
+from pathlib import Path
+
+ASSETS = Path(__file__).resolve().parent.parent / "assets"
+
+# Palette
+INK = "#5b3a6b"          # outlines
+WHITE = "#ffffff"
+SKIN = "#ffd9b8"
+CHEEK = "#ff9fb2"
+HAIR = "#8a4b25"
+HAIR_DARK = "#6b3518"
+DRESS = "#ff6fae"
+DRESS_DARK = "#e04f92"
+WOOD = "#c07a41"
+WOOD_DARK = "#9a5a2a"
+GREEN = ("#8fe36f", "#3fae3a")
+BLUE = ("#7fcaf7", "#2f8fd6")
+ORANGE = ("#ffc65a", "#f08a1c")
+PURPLE = ("#c9a2f7", "#8a5fd6")
+TILE = ("#fffaf0", "#ffe2b8")
+
+
+# ---------------------------------------------------------------------------------------------
+# Drawing helpers: each returns one drawing item
+
+def _style(item, fill, line):
+    if fill is not None:
+        item["fill"] = fill
+    if line is not None:
+        item["line"] = line
+    return item
+
+
+def rect(x, y, w, h, fill=None, line=None):
+    return _style({"rect": [x, y, w, h]}, fill, line)
+
+
+def rrect(x, y, w, h, r, fill=None, line=None):
+    return _style({"roundRect": [x, y, w, h, r]}, fill, line)
+
+
+def circle(cx, cy, r, fill=None, line=None):
+    return _style({"circle": [cx, cy, r]}, fill, line)
+
+
+def ellipse(cx, cy, rx, ry, fill=None, line=None):
+    return _style({"ellipse": [cx, cy, rx, ry]}, fill, line)
+
+
+def path(d, fill=None, line=None):
+    return _style({"path": d}, fill, line)
+
+
+def poly(points, fill=None, line=None):
+    return _style({"poly": [round(v, 1) for v in points]}, fill, line)
+
+
+def vgrad(top, bottom, x, y, w, h):
+    return {"linear": [top, bottom], "box": [x, y, w, h], "angle": 90}
+
+
+def rgrad(inner, outer, cx, cy, r):
+    return {"radial": [inner, outer], "box": [cx - r, cy - r, 2 * r, 2 * r]}
+
+
+def ln(width, colour=INK):
+    return [width, colour]
+
+
+def text(s, cx, cy, width, size, colour=WHITE, bold=True, align="center", **extra):
+    """A text child centred on (cx, cy)."""
+    height = round(size * 1.3)
+    child = {"text": {"text": s, "size": size, "color": colour, "bold": bold, "align": align, "box": [width, height]},
+             "x": round(cx - width / 2, 1), "y": round(cy - height / 2, 1)}
+    child.update(extra)
+    return child
+
+
+def outlined_text(s, cx, cy, width, size, colour, outline=INK, thickness=3, **extra):
+    """Bold text with an outline made of offset copies underneath."""
+    out = []
+    for k in range(8):
+        a = k * math.pi / 4
+        out.append(text(s, round(cx + thickness * math.cos(a), 1), round(cy + thickness * math.sin(a), 1), width, size,
+                        outline, **extra))
+    out.append(text(s, cx, cy, width, size, colour, **extra))
+    return out
+
+
+def star(cx, cy, r, fill, line=None, points=5):
+    pts = []
+    for k in range(points * 2):
+        rr_ = r if k % 2 == 0 else r * 0.45
+        a = -math.pi / 2 + k * math.pi / points
+        pts += [cx + rr_ * math.cos(a), cy + rr_ * math.sin(a)]
+    return poly(pts, fill, line)
+
+
+# ---------------------------------------------------------------------------------------------
+# Shared pieces
+
+def room_drawing():
+    """A bedroom: wall with wallpaper, window, shelf, wooden floor and a rug."""
+    d = [rect(0, 0, 800, 440, vgrad("#ffeef5", "#ffd6e7", 0, 0, 800, 440))]
+    for row in range(6):  # wallpaper dots
+        for col in range(17):
+            x = col * 50 + (25 if row % 2 else 0)
+            d.append(circle(x, 30 + row * 70, 6, "#ffffff90"))
+    d += [
+        rect(0, 400, 800, 14, "#fff7fb", ln(2, "#e7b9cf")),  # skirting board
+        rect(0, 414, 800, 186, vgrad("#e9b27c", "#cf8f55", 0, 414, 800, 186)),
+    ]
+    for k in range(1, 8):
+        d.append(path(f"M 0 {414 + k * 26} L 800 {414 + k * 26}", None, ln(2, "#b87842")))
+    d.append(ellipse(400, 530, 260, 48, "#a6dcf2", ln(4, "#7cc3e2")))
+    d.append(ellipse(400, 530, 200, 32, None, ln(3, "#ffffffa0")))
+    return d
+
+
+def window_drawing(x, y, w, h):
+    """A window with sky, a cloud and pink curtains."""
+    return [
+        rrect(x - 8, y - 8, w + 16, h + 16, 10, "#fff7fb", ln(3)),
+        rect(x, y, w, h, vgrad("#8fd6ff", "#d8f3ff", x, y, w, h)),
+        ellipse(x + w * 0.35, y + h * 0.35, 22, 12, "#ffffff"),
+        ellipse(x + w * 0.5, y + h * 0.3, 18, 14, "#ffffff"),
+        circle(x + w * 0.8, y + h * 0.22, 14, "#ffe066"),
+        rect(x + w / 2 - 3, y, 6, h, "#fff7fb"),
+        rect(x, y + h / 2 - 3, w, 6, "#fff7fb"),
+        path(f"M {x - 18} {y - 14} L {x + w * 0.3} {y - 14} Q {x + w * 0.12} {y + h * 0.5} {x + w * 0.22} {y + h + 12} "
+             f"L {x - 18} {y + h + 12} Z", vgrad("#ff9cc7", "#f274ad", x, y, w, h), ln(3)),
+        path(f"M {x + w + 18} {y - 14} L {x + w * 0.7} {y - 14} Q {x + w * 0.88} {y + h * 0.5} {x + w * 0.78} {y + h + 12} "
+             f"L {x + w + 18} {y + h + 12} Z", vgrad("#ff9cc7", "#f274ad", x, y, w, h), ln(3)),
+        rrect(x - 26, y - 22, w + 52, 12, 6, "#d99a5d", ln(3)),
+    ]
+
+
+def face(messy):
+    """The girl's head centred on (0, 0), radius about 55."""
+    d = []
+    if messy:  # tangled hair sticking out
+        d.append(path("M -62 10 Q -80 -20 -60 -50 Q -70 -75 -35 -72 Q -20 -95 5 -78 Q 30 -98 42 -70 "
+                      "Q 78 -72 64 -40 Q 86 -15 62 14 Q 70 40 50 48 L -52 48 Q -74 38 -62 10 Z", HAIR, ln(3)))
+        for sx, sy, ex, ey in ((-60, -50, -86, -62), (42, -70, 58, -96), (62, 14, 88, 10), (-62, 10, -88, 24)):
+            d.append(path(f"M {sx} {sy} Q {(sx + ex) / 2 + 6} {(sy + ey) / 2 - 8} {ex} {ey}", None, ln(5, HAIR_DARK)))
+    else:  # neat hair with two bunches and bows
+        d += [
+            circle(-62, 8, 24, HAIR, ln(3)), circle(62, 8, 24, HAIR, ln(3)),
+            path("M -58 20 Q -66 -66 0 -68 Q 66 -66 58 20 Z", HAIR, ln(3)),
+            path("M -72 -16 L -92 -30 L -90 0 Z M -72 -16 L -52 -32 L -56 -2 Z", DRESS, ln(3)),
+            path("M 72 -16 L 92 -30 L 90 0 Z M 72 -16 L 52 -32 L 56 -2 Z", DRESS, ln(3)),
+        ]
+    d += [
+        ellipse(0, 6, 50, 52, SKIN, ln(3)),
+        path("M -48 -6 Q -40 -52 0 -50 Q 40 -52 48 -6 Q 20 -36 0 -22 Q -22 -38 -48 -6 Z", HAIR, ln(3)),  # fringe
+        ellipse(-18, 8, 7, 9, INK), ellipse(18, 8, 7, 9, INK),
+        circle(-16, 5, 2.5, WHITE), circle(20, 5, 2.5, WHITE),
+        ellipse(-30, 24, 9, 6, CHEEK + "b0"), ellipse(30, 24, 9, 6, CHEEK + "b0"),
+    ]
+    if messy:  # a small worried mouth
+        d.append(path("M -9 34 Q 0 28 9 34", None, ln(3)))
+    else:  # a big smile
+        d.append(path("M -14 28 Q 0 44 14 28 Z", "#ff6b8a", ln(3)))
+    return d
+
+
+def girl_body():
+    """The girl's body below a head at (0, 0): dress, arms, legs and shoes."""
+    return [
+        rrect(-26, 150, 18, 70, 8, SKIN, ln(3)), rrect(8, 150, 18, 70, 8, SKIN, ln(3)),
+        ellipse(-20, 222, 18, 9, "#ff5c8a", ln(3)), ellipse(20, 222, 18, 9, "#ff5c8a", ln(3)),
+        path("M -62 110 Q -78 80 -56 62 L -46 70 Q -60 88 -50 108 Z", SKIN, ln(3)),
+        path("M 62 110 Q 78 80 56 62 L 46 70 Q 60 88 50 108 Z", SKIN, ln(3)),
+        path("M -30 50 L 30 50 Q 48 56 50 72 L 66 160 Q 0 176 -66 160 L -50 72 Q -48 56 -30 50 Z",
+             vgrad("#ff8cc0", DRESS_DARK, -66, 50, 132, 120), ln(3)),
+        path("M -62 140 Q 0 156 62 140", None, ln(4, "#ffffffb0")),
+        rect(-10, 40, 20, 14, SKIN),
+        circle(0, 70, 5, "#ffe066", ln(2)),
+    ]
+
+
+def girl(messy, x, y, scale=1.0, **extra):
+    """Children placing the girl (body then head) with her head at (x, y)."""
+    return [
+        {"symbol": "GirlBody", "x": x, "y": y, "scale": scale, **extra},
+        {"symbol": "GirlHeadMessy" if messy else "GirlHeadReady", "x": x, "y": y, "scale": scale, **extra},
+    ]
+
+
+def button(sid, label, colours, w=190, h=70, size=32):
+    """A rounded, labelled button clip with its registration point at its centre."""
+    top, bottom = colours
+    return {
+        "id": sid, "kind": "clip",
+        "draw": [
+            rrect(-w / 2, -h / 2 + 6, w, h, h / 2, "#00000030"),
+            rrect(-w / 2, -h / 2, w, h, h / 2, vgrad(top, bottom, -w / 2, -h / 2, w, h), ln(4)),
+            rrect(-w / 2 + 12, -h / 2 + 6, w - 24, h * 0.36, h * 0.18, "#ffffff60"),
+        ],
+        "children": outlined_text(label, 0, 1, w, size, WHITE, thickness=2.5),
+    }
+
+
+def round_button(sid, colours, icon, r=30):
+    """A round icon button (home, pause, music) centred on its registration point."""
+    top, bottom = colours
+    return {
+        "id": sid, "kind": "clip",
+        "draw": [
+            circle(0, 4, r, "#00000030"),
+            circle(0, 0, r, vgrad(top, bottom, -r, -r, 2 * r, 2 * r), ln(4)),
+            ellipse(0, -r * 0.45, r * 0.6, r * 0.28, "#ffffff60"),
+        ] + icon,
+    }
+
+
+def panel(x, y, w, h, fill="#fffaf2"):
+    """A soft rounded panel with a shadow."""
+    return [rrect(x, y + 8, w, h, 28, "#00000030"), rrect(x, y, w, h, 28, fill, ln(5)),
+            rrect(x + 12, y + 12, w - 24, h - 24, 20, None, ln(3, "#f3c9dc"))]
+
+
+# ---------------------------------------------------------------------------------------------
+# Task icons (drawn inside a 96 x 96 tile centred on (0, 0))
+
+def icon(n):
+    if n == 1:  # scissors
+        return [
+            poly([-4, -4, 30, -34, 34, -30, 4, 4], "#dfe7ef", ln(3)),
+            poly([4, -4, -30, -34, -34, -30, -4, 4], "#eef3f8", ln(3)),
+            circle(-16, 18, 12, None, ln(7, "#ff5c8a")), circle(16, 18, 12, None, ln(7, "#ff5c8a")),
+            circle(-16, 18, 12, None, ln(2)), circle(16, 18, 12, None, ln(2)),
+            circle(0, 0, 4, INK),
+        ]
+    if n == 2:  # legs with a dotted tracing line
+        d = [
+            path("M -26 -38 L -6 -38 L -8 24 Q -8 34 4 36 L 10 40 L -24 40 Q -28 30 -26 20 Z", SKIN, ln(3)),
+            path("M 6 -38 L 26 -38 L 24 24 Q 24 34 36 36 L 40 40 L 8 40 Q 4 30 6 20 Z", SKIN, ln(3)),
+        ]
+        for k in range(6):
+            d.append(circle(-16, -30 + k * 10, 2.2, "#ff5c8a"))
+            d.append(circle(16, -30 + k * 10, 2.2, "#ff5c8a"))
+        return d
+    if n == 3:  # three cups and a ring
+        d = []
+        for cx in (-26, 0, 26):
+            d.append(path(f"M {cx - 11} -4 L {cx - 7} -30 L {cx + 7} -30 L {cx + 11} -4 Z", "#6fb6f0", ln(3)))
+        return d + [
+            circle(0, 22, 13, None, ln(6, "#ffcf3f")), circle(0, 22, 13, None, ln(1.5, "#b8860b")),
+            poly([0, 3, 7, 9, 0, 15, -7, 9], "#7ff0ff", ln(2)),
+        ]
+    if n == 4:  # a basket with an apple and a sock
+        return [
+            circle(-8, -12, 13, "#ff5a4f", ln(3)), path("M -8 -25 Q -4 -34 2 -34", None, ln(3, "#3fae3a")),
+            rrect(4, -28, 16, 26, 6, "#8fd3ff", ln(3)),
+            path("M -36 -2 L 36 -2 L 28 34 L -28 34 Z", vgrad("#f2c27a", "#c98a3e", -36, -2, 72, 36), ln(3)),
+            path("M -32 10 L 32 10 M -30 22 L 30 22 M -12 -2 L -10 34 M 12 -2 L 10 34", None, ln(2, "#a0682c")),
+            path("M -30 -2 Q 0 -48 30 -2", None, ln(4)),
+        ]
+    if n == 5:  # a comb and a hair curl
+        d = [path("M -34 -30 Q -10 -44 4 -24 Q 16 -6 -6 2 Q -26 8 -14 26 Q -4 38 14 30", None, ln(7, HAIR)),
+             rrect(-6, 4, 44, 14, 6, "#ff8cc0", ln(3))]
+        for k in range(6):
+            d.append(rect(-2 + k * 7, 18, 3, 14, "#ff8cc0", ln(1.5)))
+        return d
+    if n == 6:  # toothbrush with paste
+        d = [rrect(-40, 6, 66, 12, 6, "#5fc8f5", ln(3)), rrect(18, -4, 24, 12, 4, WHITE, ln(2))]
+        for k in range(5):
+            d.append(rect(20 + k * 4.5, -16, 3, 12, "#e8f6ff", ln(1)))
+        return d + [path("M 16 -18 Q 24 -32 34 -22 Q 44 -30 42 -18 Z", "#9ff0c4", ln(2))]
+    if n == 7:  # spray bottle
+        d = [
+            rrect(-18, -10, 32, 48, 10, "#b69cff", ln(3)),
+            rect(-10, -20, 16, 12, WHITE, ln(3)),
+            path("M -12 -20 L -12 -34 L 16 -34 L 20 -26 L 6 -26 L 6 -20 Z", "#ff8cc0", ln(3)),
+            path("M 4 -26 Q 10 -12 2 -6", None, ln(3)),
+            rrect(-12, 4, 20, 18, 4, "#ffffffa0"),
+        ]
+        for dx, dy in ((28, -36), (34, -28), (30, -20), (38, -38), (40, -24)):
+            d.append(circle(dx, dy, 2.5, "#6fc6ff"))
+        return d
+    # 8: shape puzzle board
+    return [
+        rrect(-36, -32, 72, 64, 10, "#ffe08a", ln(3)),
+        circle(-16, -12, 11, "#ff6b8a", ln(2.5)),
+        rect(6, -22, 20, 20, "#5fc8f5", ln(2.5)),
+        poly([-16, 6, -4, 26, -28, 26], "#7be07b", ln(2.5)),
+        star(16, 15, 13, "#c69cff", ln(2.5)),
+    ]
+
+
+TASK_NAMES = ["Cut", "Legs", "Ring", "Basket", "Hair", "Teeth", "Spray", "Puzzle"]
+
+
+def task_button(n):
+    tile = [
+        rrect(-48, -42, 96, 96, 24, "#00000030"),
+        rrect(-48, -48, 96, 96, 24, vgrad(TILE[0], TILE[1], -48, -48, 96, 96), ln(4)),
+    ]
+    return {"id": f"TaskButton{n}", "kind": "clip", "draw": tile + icon(n)}
+
+
+def check_mark():
+    return {"id": "CheckMark", "kind": "shape", "draw": [
+        circle(0, 2, 17, "#00000030"),
+        circle(0, 0, 17, vgrad("#7fe36a", "#2f9e2f", -17, -17, 34, 34), ln(3, WHITE)),
+        path("M -8 0 L -2 7 L 9 -7", None, ln(5, WHITE)),
+    ]}
+
+
+# ---------------------------------------------------------------------------------------------
+# Files
+
+def common_symbols():
+    house = [path("M -14 2 L 0 -12 L 14 2 M -9 -2 L -9 12 L 9 12 L 9 -2", None, ln(4, WHITE)),
+             rect(-3, 4, 6, 8, WHITE)]
+    bars = [rrect(-10, -11, 7, 22, 3, WHITE), rrect(3, -11, 7, 22, 3, WHITE)]
+    speaker = [poly([-14, -6, -6, -6, 4, -14, 4, 14, -6, 6, -14, 6], WHITE)]
+    return [
+        {"id": "Room", "kind": "shape", "draw": room_drawing()},
+        {"id": "Window", "kind": "shape", "draw": window_drawing(0, 0, 150, 110)},
+        {"id": "GirlBody", "kind": "shape", "draw": girl_body()},
+        {"id": "GirlHeadMessy", "kind": "shape", "draw": face(True)},
+        {"id": "GirlHeadReady", "kind": "shape", "draw": face(False)},
+        button("PlayButton", "PLAY", GREEN),
+        button("HelpButton", "HELP", BLUE),
+        button("StartButton", "START", GREEN),
+        button("ReplayButton", "REPLAY", ORANGE, w=210),
+        button("ResumeButton", "RESUME", GREEN, w=210),
+        round_button("HomeButton", ORANGE, house),
+        round_button("PauseButton", BLUE, bars),
+        # The music button: its toggle shows a note when the music is on, a cross when off.
+        {"id": "MusicToggle", "kind": "clip", "frames": 2, "children": [
+            {"symbol": "MusicOn", "frames": 1},
+            {"symbol": "MusicOff", "frames": 2},
+        ]},
+        round_button("MusicOn", PURPLE, speaker + [path("M 9 -8 Q 15 0 9 8 M 13 -13 Q 22 0 13 13", None, ln(3, WHITE))]),
+        round_button("MusicOff", ("#d8d0e0", "#9a8fa8"), speaker + [path("M 8 -7 L 20 7 M 20 -7 L 8 7", None, ln(4, "#ff5a5a"))]),
+        {"id": "MusicButton", "class": "_fla::mmm_49", "children": [{"symbol": "MusicToggle", "name": "music_mc"}]},
+        {"id": "Title", "kind": "sprite", "children":
+            outlined_text("Tallimoo", 0, 0, 460, 76, "#ffd23f", thickness=5)},
+    ]
+
+
+def start_screen():
+    return [{
+        "id": "StartScreen", "class": "ui::UIStartPage",
+        "children": [
+            {"symbol": "Room"},
+            {"symbol": "Window", "x": 70, "y": 70},
+            {"draw": [rrect(560, 260, 200, 150, 14, vgrad("#ffc1dc", "#f59cc4", 560, 260, 200, 150), ln(4)),  # bed
+                      rrect(540, 220, 30, 200, 12, "#d99a5d", ln(4)), rrect(570, 240, 70, 40, 16, WHITE, ln(3))]},
+            *girl(True, 420, 230, 0.95),
+            {"symbol": "Title", "x": 400, "y": 90},
+            text("Help her get ready in time!", 400, 160, 500, 24, INK),
+            {"symbol": "PlayButton", "name": "play_mc", "x": 200, "y": 330},
+            {"symbol": "HelpButton", "name": "help_mc", "x": 200, "y": 420},
+        ],
+    }]
+
+
+def help_screen():
+    lines = [
+        ("Help the girl get ready!", 200),
+        ("Tap a picture to do a task.", 250),
+        ("Finish all 8 tasks in 5 minutes.", 300),
+        ("Knock knock? Leave the task", 350),
+        ("before the door opens!", 388),
+    ]
+    children = [
+        {"symbol": "Room"},
+        {"draw": [rect(0, 0, 800, 600, "#5b3a6b66")]},
+        # The panel drops in from above with a little bounce.
+        {"symbol": "HelpPanel", "x": 400, "y": 300, "keys": {"1": {"y": -320}, "12": {"y": 300, "ease": "back"}}},
+        {"symbol": "Title", "x": 400, "y": 112, "scale": 0.6, "frames": [10, 41],
+         "keys": {"10": {"alpha": 0, "scale": 0.2}, "16": {"alpha": 1, "scale": 0.6, "ease": "back"}}},
+    ]
+    start = 14
+    for k, (line, y) in enumerate(lines):
+        f = start + k * 4
+        children.append(text(line, 400, y, 560, 28, INK, frames=[f, 41],
+                             keys={str(f): {"alpha": 0, "x": 150}, str(f + 4): {"alpha": 1, "x": 120, "ease": "out"}}))
+    children += [
+        {"symbol": "KnockSign", "x": 660, "y": 360, "scale": 0.6, "frames": [28, 41],
+         "keys": {"28": {"alpha": 0, "rotation": -20}, "34": {"alpha": 1, "rotation": 6, "ease": "back"}}},
+        {"symbol": "StartButton", "name": "start_mc", "x": 400, "y": 475, "frames": [35, 41],
+         "keys": {"35": {"scale": 0}, "41": {"scale": 1, "ease": "back"}}},
+    ]
+    return [
+        {"id": "HelpPanel", "kind": "sprite", "draw": panel(-300, -240, 600, 480)},
+        {"id": "HelpScreen", "class": "ui::UIHelp", "frames": 41, "children": children},
+    ]
+
+
+def end_screen(sid, cls, title, subtitle, title_colour, ready):
+    deco = []
+    if ready:  # stars around the ready girl
+        for x, y, r, c in ((120, 120, 22, "#ffd23f"), (690, 140, 26, "#ff8cc0"), (160, 300, 16, "#8fd3ff"),
+                           (650, 320, 18, "#ffd23f"), (560, 80, 14, "#c69cff")):
+            deco.append(star(x, y, r, c, ln(3)))
+    else:  # an open door on the left
+        deco += [rect(30, 150, 150, 265, "#3a2340", ln(4)), poly([30, 150, 70, 170, 70, 400, 30, 415], WOOD, ln(4)),
+                 ellipse(120, 250, 22, 26, "#00000060"), path("M 90 415 Q 120 300 150 415 Z", "#00000060")]
+    return [{
+        "id": sid, "class": cls,
+        "children": [
+            {"symbol": "Room"},
+            {"symbol": "Window", "x": 560, "y": 70} if ready else {"symbol": "Window", "x": 580, "y": 60},
+            {"draw": deco},
+            *girl(not ready, 400, 250, 0.9),
+            {"draw": panel(190, 40, 420, 120)},
+            *outlined_text(title, 400, 88, 420, 54, title_colour, thickness=4),
+            text(subtitle, 400, 135, 400, 20, INK),
+            {"symbol": "ReplayButton", "name": "replay_mc", "x": 400, "y": 535},
+        ],
+    }]
+
+
+def knock_sign():
+    return {"id": "KnockSign", "kind": "sprite", "draw": [
+        path("M -80 -34 Q -84 -50 -64 -50 L 72 -50 Q 88 -50 86 -34 L 86 22 Q 88 38 70 38 L -30 38 L -54 60 "
+             "L -48 38 L -64 38 Q -84 38 -80 22 Z", "#fff36a", ln(4)),
+    ], "children": outlined_text("Knock knock!", 3, -6, 170, 24, "#ff5a4f", outline=WHITE, thickness=2)}
+
+
+def game_screen():
+    door_closed = [
+        rect(-8, -8, 166, 326, "#fff7fb", ln(4)),
+        rect(0, 0, 150, 310, vgrad("#d08a4d", WOOD_DARK, 0, 0, 150, 310), ln(4)),
+        rrect(18, 20, 114, 110, 8, None, ln(4, "#8a4f22")),
+        rrect(18, 160, 114, 130, 8, None, ln(4, "#8a4f22")),
+        circle(126, 160, 9, "#ffd23f", ln(3)),
+        circle(75, 60, 14, "#ff8cc0", ln(3)), circle(75, 60, 5, "#ffd23f"),  # a flower sign
+    ]
+    door_open = [
+        rect(-8, -8, 166, 326, "#fff7fb", ln(4)),
+        rect(0, 0, 150, 310, "#2e1d36", ln(4)),
+        ellipse(90, 110, 26, 30, "#00000080"), path("M 50 310 Q 52 170 90 150 Q 128 170 130 310 Z", "#00000080"),
+        poly([0, 0, 44, 22, 44, 300, 0, 310], vgrad("#d08a4d", WOOD_DARK, 0, 0, 44, 310), ln(4)),
+        circle(36, 160, 6, "#ffd23f", ln(2)),
+    ]
+    clock_face = [circle(0, 6, 60, "#00000030"), circle(0, 0, 60, "#ff8cc0", ln(4)), circle(0, 0, 50, WHITE, ln(3))]
+    for k in range(12):
+        a = k * math.pi / 6
+        r0 = 40 if k % 3 else 36
+        clock_face.append(path(f"M {r0 * math.sin(a):.1f} {-r0 * math.cos(a):.1f} L {46 * math.sin(a):.1f} "
+                               f"{-46 * math.cos(a):.1f}", None, ln(3 if k % 3 else 4)))
+    clock_face += [poly([-14, -60, 0, -76, 14, -60], "#ff8cc0", ln(3))]
+
+    xs, ys = (300, 410, 520, 630), (290, 400)
+    btns = []
+    for n in range(1, 9):
+        x, y = xs[(n - 1) % 4], ys[(n - 1) // 4]
+        btns.append({"symbol": f"TaskButton{n}", "name": f"p{n}", "x": x, "y": y})
+    for n in range(1, 9):
+        x, y = xs[(n - 1) % 4], ys[(n - 1) // 4]
+        btns.append({"symbol": "CheckMark", "name": f"r{n}", "x": x + 38, "y": y - 38})
+
+    symbols = [
+        {"id": "Door", "frames": 2, "children": [
+            {"draw": door_closed, "frames": 1},
+            {"draw": door_open, "frames": 2},
+        ]},
+        {"id": "GirlHead", "frames": 2, "children": [
+            {"symbol": "GirlHeadMessy", "frames": 1},
+            {"symbol": "GirlHeadReady", "frames": 2},
+        ]},
+        {"id": "ClockHand", "kind": "sprite", "draw": [  # points up at rotation 0; turns about (0, 0)
+            poly([-5, 0, 0, -44, 5, 0], "#ff5a4f", ln(2)), circle(0, 0, 7, INK)]},
+        {"id": "Clock", "kind": "sprite", "draw": clock_face,
+         "children": [{"symbol": "ClockHand", "name": "m_mc"}]},
+        check_mark(),
+        *[task_button(n) for n in range(1, 9)],
+        {"id": "TaskButtons", "kind": "sprite", "draw": [
+            rrect(236, 222, 458, 236, 30, "#00000025"),
+            rrect(236, 214, 458, 236, 30, "#fff7fbd0", ln(4)),
+        ], "children": btns},
+        knock_sign(),
+        {"id": "KnockSound", "frames": 2, "sounds": {"knock": 2}},
+        {"id": "PausePanel", "kind": "sprite", "draw": [rect(0, 0, 800, 600, "#3a234099")] + panel(220, 170, 360, 260),
+         "children": [*outlined_text("Paused", 400, 245, 300, 50, "#8fd3ff", thickness=4),
+                      {"symbol": "ResumeButton", "name": "resume_mc", "x": 400, "y": 350}]},
+    ]
+    for n in range(1, 9):  # stand-ins for the task games until they exist
+        symbols.append({"id": f"TaskPlaceholder{n}", "kind": "sprite",
+                        "draw": panel(120, 90, 560, 430) + [rrect(340, 150, 120, 120, 30, vgrad(TILE[0], TILE[1], 340, 150, 120, 120), ln(4))],
+                        "children": [{"symbol": f"TaskButton{n}", "x": 400, "y": 210, "scale": 1.1},
+                                     text(f"Task {n}: {TASK_NAMES[n - 1]}", 400, 320, 500, 40, INK)]})
+    symbols.append({"id": "TaskPanel", "frames": 9, "children": [
+        {"symbol": f"TaskPlaceholder{n}", "frames": n} for n in range(1, 9)]})
+    symbols.append({
+        "id": "GamePage", "class": "ui::UIGamePage",
+        "children": [
+            {"symbol": "Room"},
+            {"symbol": "Window", "x": 280, "y": 60, "scale": 0.7},
+            {"symbol": "Door", "name": "door_mc", "x": 40, "y": 105},
+            {"symbol": "GirlHead", "name": "head_mc", "x": 520, "y": 110, "scale": 1.1},
+            {"symbol": "Clock", "name": "clock_mc", "x": 680, "y": 125},
+            {"symbol": "TaskButtons", "name": "btns_mc"},
+            {"symbol": "HomeButton", "name": "main_mc", "x": 45, "y": 45},
+            {"symbol": "PauseButton", "name": "pause_mc", "x": 115, "y": 45},
+            {"symbol": "TaskPanel", "name": "panel_mc"},
+            {"symbol": "KnockSign", "name": "knock_mc", "x": 250, "y": 100},
+            {"symbol": "PausePanel", "name": "pausePanel_mc"},
+            {"symbol": "KnockSound", "name": "knock_sd_mc"},
+        ],
+    })
+    return symbols
+
+
+def main_timeline():
+    intro = {"id": "Intro", "kind": "sprite", "draw": [rect(0, 0, 800, 600, vgrad("#ffd6e7", "#c9a2f7", 0, 0, 800, 600))],
+             "children": [{"symbol": "Title", "x": 400, "y": 280}, text("Loading...", 400, 360, 300, 24, INK)]}
+    return [intro, {
+        "id": "main", "class": "apps::MainApp", "frames": 7,
+        "labels": {"start": 3, "help": 4, "game": 5, "win": 6, "lost": 7},
+        "children": [
+            {"symbol": "Intro", "frames": [1, 2]},
+            {"symbol": "StartScreen", "frames": 3},
+            {"symbol": "HelpScreen", "frames": 4},
+            {"symbol": "GamePage", "frames": 5},
+            {"symbol": "WinScreen", "frames": 6},
+            {"symbol": "LostScreen", "frames": 7},
+            {"symbol": "MusicButton", "name": "music_mc", "frames": [3, 7], "x": 755, "y": 45},
+        ],
+    }]
+
+
+# ---------------------------------------------------------------------------------------------
+# Output: one item of a list per line, short lists and objects inline.
+
+def fmt(v, indent=0):
+    flat = json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
+    if len(flat) + indent <= 110 or not isinstance(v, (list, dict)):
+        return flat
+    pad = " " * (indent + 2)
+    if isinstance(v, list):
+        return "[\n" + ",\n".join(pad + fmt(x, indent + 2) for x in v) + "\n" + " " * indent + "]"
+    return "{\n" + ",\n".join(pad + json.dumps(k) + ": " + fmt(x, indent + 2) for k, x in v.items()) + "\n" + " " * indent + "}"
+
+
+def write(rel, symbols):
+    out = ASSETS / rel
+    out.parent.mkdir(parents=True, exist_ok=True)
+    out.write_text(fmt({"symbols": symbols}) + "\n")
+    return rel
+
+
+def main():
+    files = [
+        write("main.json", main_timeline()),
+        write("common.json", common_symbols()),
+        write("screens/start.json", start_screen()),
+        write("screens/help.json", help_screen()),
+        write("screens/game.json", game_screen()),
+        write("screens/win.json", end_screen("WinScreen", "ui::UIWin", "Well done!", "She is ready just in time!",
+                                              "#8fe36f", True)),
+        write("screens/lost.json", end_screen("LostScreen", "ui::UILost", "Oh no!", "The door opened too soon... try again!",
+                                               "#ff8a5a", False)),
+    ]
+    manifest = ASSETS / "manifest.json"
+    listed = json.loads(manifest.read_text())["files"] if manifest.exists() else []
+    for f in files:  # keep files that other tools list
+        if f not in listed:
+            listed.append(f)
+    manifest.write_text(fmt({"files": listed}) + "\n")
+    print("wrote", ", ".join(files))
+
+
+if __name__ == "__main__":
+    main()
