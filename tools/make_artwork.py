@@ -361,9 +361,9 @@ def start_screen():
             {"symbol": "Window", "x": 70, "y": 70},
             {"draw": [rrect(560, 260, 200, 150, 14, vgrad("#ffc1dc", "#f59cc4", 560, 260, 200, 150), ln(4)),  # bed
                       rrect(540, 220, 30, 200, 12, "#d99a5d", ln(4)), rrect(570, 240, 70, 40, 16, WHITE, ln(3))]},
-            *girl(True, 420, 230, 0.95),
-            {"symbol": "Title", "x": 400, "y": 90},
-            text("Help her get ready in time!", 400, 160, 500, 24, INK),
+            *girl(True, 420, 262, 0.95),
+            {"symbol": "Title", "x": 400, "y": 72},
+            text("Help her get ready in time!", 400, 135, 500, 24, INK),
             {"symbol": "PlayButton", "name": "play_mc", "x": 200, "y": 330},
             {"symbol": "HelpButton", "name": "help_mc", "x": 200, "y": 420},
         ],
@@ -392,7 +392,7 @@ def help_screen():
         children.append(text(line, 400, y, 560, 28, INK, frames=[f, 41],
                              keys={str(f): {"alpha": 0, "x": 150}, str(f + 4): {"alpha": 1, "x": 120, "ease": "out"}}))
     children += [
-        {"symbol": "KnockSign", "x": 660, "y": 360, "scale": 0.6, "frames": [28, 41],
+        {"symbol": "KnockSign", "x": 615, "y": 118, "scale": 0.55, "frames": [28, 41],
          "keys": {"28": {"alpha": 0, "rotation": -20}, "34": {"alpha": 1, "rotation": 6, "ease": "back"}}},
         {"symbol": "StartButton", "name": "start_mc", "x": 400, "y": 475, "frames": [35, 41],
          "keys": {"35": {"scale": 0}, "41": {"scale": 1, "ease": "back"}}},
@@ -429,9 +429,9 @@ def end_screen(sid, cls, title, subtitle, title_colour, ready):
 
 def knock_sign():
     return {"id": "KnockSign", "kind": "sprite", "draw": [
-        path("M -80 -34 Q -84 -50 -64 -50 L 72 -50 Q 88 -50 86 -34 L 86 22 Q 88 38 70 38 L -30 38 L -54 60 "
-             "L -48 38 L -64 38 Q -84 38 -80 22 Z", "#fff36a", ln(4)),
-    ], "children": outlined_text("Knock knock!", 3, -6, 170, 24, "#ff5a4f", outline=WHITE, thickness=2)}
+        path("M -104 -34 Q -108 -50 -88 -50 L 94 -50 Q 110 -50 108 -34 L 108 22 Q 110 38 92 38 L -40 38 L -64 60 "
+             "L -58 38 L -88 38 Q -108 38 -104 22 Z", "#fff36a", ln(4)),
+    ], "children": outlined_text("Knock knock!", 2, -6, 220, 26, "#ff5a4f", outline=WHITE, thickness=2)}
 
 
 def game_screen():
@@ -511,7 +511,7 @@ def game_screen():
             {"symbol": "HomeButton", "name": "main_mc", "x": 45, "y": 45},
             {"symbol": "PauseButton", "name": "pause_mc", "x": 115, "y": 45},
             {"symbol": "TaskPanel", "name": "panel_mc"},
-            {"symbol": "KnockSign", "name": "knock_mc", "x": 250, "y": 100},
+            {"symbol": "KnockSign", "name": "knock_mc", "x": 270, "y": 100},
             {"symbol": "PausePanel", "name": "pausePanel_mc"},
             {"symbol": "KnockSound", "name": "knock_sd_mc"},
         ],
@@ -566,7 +566,7 @@ def main():
         write("screens/game.json", game_screen()),
         write("screens/win.json", end_screen("WinScreen", "ui::UIWin", "Well done!", "She is ready just in time!",
                                               "#8fe36f", True)),
-        write("screens/lost.json", end_screen("LostScreen", "ui::UILost", "Oh no!", "The door opened too soon... try again!",
+        write("screens/lost.json", end_screen("LostScreen", "ui::UILost", "Oh no!", "The door opened too soon!",
                                                "#ff8a5a", False)),
     ]
     manifest = ASSETS / "manifest.json"
