@@ -28,12 +28,30 @@ std::string numberToString(double d) {
     if (std::isnan(d)) return "NaN";
     if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
     if (d == 0) return "0";
+    // The shortest round-trip digits and their decimal exponent, then the runtime's layout:
+    // plain decimals from 1e-6 up to below 1e21, an exponent ("1e+21", "1.5e-7") outside.
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, d);
-    std::string s(buf, res.ptr);
-    // to_chars gives the shortest round-trip form; the runtime writes large and small
-    // magnitudes with an exponent "e+21" style, which to_chars also uses ("1e+21").
-    return s;
+    auto res = std::to_chars(buf, buf + sizeof buf, std::abs(d), std::chars_format::scientific);
+    std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
+    size_t ePos = sci.find('e');
+    std::string digits;
+    for (char c : sci.substr(0, ePos))
+        if (c != '.') digits += c;
+    int k = static_cast<int>(digits.size());
+    int n = std::atoi(std::string(sci.substr(ePos + 1)).c_str()) + 1;  // point after n digits
+    std::string out = d < 0 ? "-" : "";
+    if (k <= n && n <= 21) {
+        out += digits + std::string(static_cast<size_t>(n - k), '0');
+    } else if (0 < n && n <= 21) {
+        out += digits.substr(0, static_cast<size_t>(n)) + "." + digits.substr(static_cast<size_t>(n));
+    } else if (-6 < n && n <= 0) {
+        out += "0." + std::string(static_cast<size_t>(-n), '0') + digits;
+    } else {
+        out += digits.substr(0, 1);
+        if (k > 1) out += "." + digits.substr(1);
+        out += (n - 1 < 0 ? "e-" : "e+") + std::to_string(std::abs(n - 1));
+    }
+    return out;
 }
 
 int32_t toInt32(double d) {
