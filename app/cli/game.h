@@ -1,0 +1,23 @@
+// Starting and stopping the game in the current runtime: classes, artwork, configuration, the
+// main timeline.
+#pragma once
+
+#include <string>
+
+namespace app {
+
+struct GameSetup {
+    std::string assetsDir;
+    std::string storeDir;  // empty: the user's data folder
+    bool headless = true;
+};
+
+// Registers the classes, loads and checks the artwork, applies the configuration and builds the
+// main timeline on the stage. On failure returns false with a message.
+bool startGame(const GameSetup& setup, std::string& error);
+// Work the game does after each frame of the runtime.
+void stepGame();
+// Takes the display list down and ends the services.
+void stopGame();
+
+}  // namespace app

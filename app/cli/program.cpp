@@ -1,0 +1,153 @@
+#include "app/cli/program.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/cli/game.h"
+#include "app/settings.h"
+#include "platform/core/runtime.h"
+#include "platform/headless/script.h"
+#include "platform/services/url.h"
+#include "platform/render/png.h"
+#include "platform/window/url_open.h"
+#include "platform/window/window_backend.h"
+
+namespace app {
+
+namespace {
+
+int64_t parseInteger(const std::string& option, const std::string& text, int64_t min, int64_t max) {
+    try {
+        size_t used = 0;
+        long long v = std::stoll(text, &used, 10);
+        if (used != text.size() || v < min || v > max) throw std::invalid_argument("range");
+        return v;
+    } catch (const std::exception&) {
+        throw std::invalid_argument(option + " needs a whole number from " + std::to_string(min) + " to " +
+                                    std::to_string(max) + ", not \"" + text + "\"");
+    }
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::invalid_argument("cannot read " + path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+std::string usageText() {
+    return "usage: tallimoo [options]\n"
+           "  (no options)         play in a window\n"
+           "  --headless           run without a window on a virtual clock\n"
+           "  --script FILE        play a script (headless)\n"
+           "  --frames N           run N frames (headless)\n"
+           "  --seed N             seed of the random source\n"
+           "  --screenshot FILE    write a PNG of the stage when the run ends\n"
+           "  --assets DIR         artwork folder\n"
+           "  --store-dir DIR      folder of the local store\n"
+           "  --config FILE        JSON object of settings\n"
+           "  --trace              write the debug trace to standard error\n"
+           "  --help               this text\n";
+}
+
+ProgramOptions parseOptions(const std::vector<std::string>& args) {
+    ProgramOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--trace") o.trace = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--script") o.script = value();
+        else if (a == "--frames") o.frames = parseInteger(a, value(), 0, 100000000);
+        else if (a == "--seed") {
+            o.seed = static_cast<uint64_t>(parseInteger(a, value(), 0, INT64_MAX));
+            o.seedGiven = true;
+        } else if (a == "--screenshot") o.screenshot = value();
+        else if (a == "--assets") o.assetsDir = value();
+        else if (a == "--store-dir") o.storeDir = value();
+        else if (a == "--config") o.configFile = value();
+        else throw std::invalid_argument("unknown option \"" + a + "\"");
+    }
+    if (!o.headless && (!o.script.empty() || o.frames))
+        throw std::invalid_argument("--script and --frames need --headless");
+    return o;
+}
+
+int runProgram(const std::vector<std::string>& args) {
+    ProgramOptions options;
+    try {
+        options = parseOptions(args);
+        if (options.help) {
+            std::cout << usageText();
+            return 0;
+        }
+        if (!options.configFile.empty()) Settings::current() = Settings::fromJson(readFile(options.configFile));
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "tallimoo: " << e.what() << "\n" << usageText();
+        return 2;
+    }
+
+    auto& rt = platform::Runtime::current();
+    std::shared_ptr<platform::VirtualClock> virtualClock;
+    if (options.headless) {
+        virtualClock = std::make_shared<platform::VirtualClock>();
+        rt.setClock(virtualClock);
+    } else {
+        rt.setClock(std::make_shared<platform::SteadyClock>());
+    }
+    rt.seed(options.seedGiven ? options.seed : (options.headless ? 1 : static_cast<uint64_t>(time(nullptr))));
+    rt.setTraceEcho(options.trace);
+
+    GameSetup setup;
+    setup.assetsDir = options.assetsDir.empty() ? std::string(TALLIMOO_ASSETS_DIR) : options.assetsDir;
+    setup.storeDir = options.storeDir;
+    setup.headless = options.headless;
+    std::string error;
+    if (!startGame(setup, error)) {
+        std::cerr << "tallimoo: " << error << "\n";
+        return 2;
+    }
+
+    if (!options.headless) {
+        platform::setUrlOpener([](const std::string& url) { platform::openUrlInBrowser(url); });
+        platform::WindowOptions windowOptions;
+        int status = platform::runWindow(rt, windowOptions);
+        stopGame();
+        return status;
+    }
+
+    platform::Renderer renderer;
+    platform::headless::ScriptOptions scriptOptions;
+    scriptOptions.runFrame = [&](int64_t nowMs) {
+        virtualClock->set(nowMs);
+        rt.frame();
+        stepGame();
+    };
+    scriptOptions.screenshot = [&](const std::string& path, std::string& err) {
+        return platform::writeStagePng(renderer, *rt.stage(), path, &err);
+    };
+    platform::headless::ScriptRunner runner(scriptOptions);
+    int status = 0;
+    if (options.frames) status = runner.runText("frames " + std::to_string(*options.frames), "--frames");
+    if (status == 0 && !options.script.empty()) status = runner.runFile(options.script);
+    if (!options.screenshot.empty()) {
+        std::string err;
+        if (!platform::writeStagePng(renderer, *rt.stage(), options.screenshot, &err)) {
+            std::cerr << "tallimoo: " << err << "\n";
+            if (status == 0) status = 2;
+        }
+    }
+    stopGame();
+    return status;
+}
+
+}  // namespace app

@@ -1,0 +1,21 @@
+#include "app/register.h"
+
+#include "app/apps/MainApp.h"
+#include "app/ui/Screens.h"
+#include "minigames/register.h"
+
+namespace app {
+
+void registerClasses(platform::ClassRegistry& classes) {
+    classes.add<apps::MainApp>("apps::MainApp");
+    classes.add<ui::UIStartPage>("ui::UIStartPage", {"play_mc", "help_mc"});
+    classes.add<ui::UIHelp>("ui::UIHelp", {"start_mc"});
+    classes.add<ui::UIWin>("ui::UIWin", {"replay_mc"});
+    classes.add<ui::UILost>("ui::UILost", {"replay_mc"});
+    // Shown without their behaviour until the round controller and the music are built.
+    classes.add<platform::MovieClip>("ui::UIGamePage");
+    classes.add<platform::MovieClip>("_fla::mmm_49");
+    minigames::registerClasses(classes);
+}
+
+}  // namespace app

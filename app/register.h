@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/core/timeline.h"
+
+namespace app {
+
+// Registers the classes of the game's symbols (screens, round, tasks, timeline clips).
+void registerClasses(platform::ClassRegistry& classes);
+
+}  // namespace app

@@ -1,0 +1,7 @@
+#include "app/ui/bounce.h"
+
+namespace ui {
+
+void attachBounce(const std::shared_ptr<platform::InteractiveObject>&) {}
+
+}  // namespace ui

@@ -1,0 +1,7 @@
+#include "minigames/register.h"
+
+namespace minigames {
+
+void registerClasses(platform::ClassRegistry&) {}
+
+}  // namespace minigames
