@@ -188,6 +188,27 @@ TEST_F(RendererTest, UnchangedDisplayIsNotRedrawnAndCachedSurfacesAreReused) {
     expectNear(pixel(125, 25), kBlue, 0, "redrawn shape");
 }
 
+TEST_F(RendererTest, ObjectBeingScaledStaysInPlaceWhileAnimatingAndAfterwards) {
+    // While the scale changes every frame the content is composed through its transform; once
+    // it holds still the content is drawn again exactly as shown. Both must agree.
+    auto bar = rect(0, 0, 20, 10);
+    bar->setX(100);
+    bar->setY(100);
+    stage->addChild(bar);
+    image = makeImageSurface(800, 600);
+    for (double scale : {1.5, 2.0, 3.0, 3.0, 3.0, 3.0}) {
+        bar->setScaleX(scale);
+        bar->setScaleY(scale);
+        renderer.render(*stage, image.get(), true);
+        int right = 100 + static_cast<int>(20 * scale), bottom = 100 + static_cast<int>(10 * scale);
+        std::string where = "scale " + std::to_string(scale);
+        expectNear(pixel(101, 101), kRed, 0, where + " top left");
+        expectNear(pixel(right - 2, bottom - 2), kRed, 0, where + " bottom right");
+        expectNear(pixel(right + 2, bottom - 2), kWhite, 0, where + " past the right edge");
+        expectNear(pixel(right - 2, bottom + 2), kWhite, 0, where + " below");
+    }
+}
+
 TEST_F(RendererTest, CacheForgetsObjectsThatAreGone) {
     stage->addChild(rect(0, 0, 10, 10));
     renderAt(800, 600);
