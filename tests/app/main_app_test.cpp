@@ -79,6 +79,8 @@ protected:
         services.startAds = [] { gLog.push_back("ads"); };
         app = std::dynamic_pointer_cast<apps::MainApp>(rt.startMainTimeline("main"));
         ASSERT_TRUE(app);
+        // The launch sends no notification: forget what the first screen registered.
+        data::GameData::reset();
     }
     void TearDown() override { apps::MainApp::services() = {}; }
 

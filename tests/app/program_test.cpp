@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/cli/program.h"
+#include "app/data/GameData.h"
+#include "platform/core/runtime.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string writeTemp(const std::string& name, const std::string& text) {
+    fs::path dir = fs::temp_directory_path() / "tallimoo_program_test";
+    fs::create_directories(dir);
+    fs::path p = dir / name;
+    std::ofstream(p) << text;
+    return p.string();
+}
+
+struct ProgramCase {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+};
+
+TEST(Program, ExitStatusForGoodAndBadInput) {
+    std::string goodScript = writeTemp("good.txt", "frames 2\nexpect label start\n");
+    std::string failingScript = writeTemp("failing.txt", "frames 2\nexpect label game\n");
+    std::string badScript = writeTemp("bad.txt", "frames 2\njump 3\n");
+    std::string badJson = writeTemp("bad.json", "{\"adId\": ");
+    std::string unknownKey = writeTemp("unknown.json", "{\"colour\": \"red\"}");
+    std::string wrongType = writeTemp("wrong.json", "{\"screenResolutionX\": \"wide\"}");
+    std::string goodConfig = writeTemp("good.json", "{\"screenResolutionX\": 1024, \"osType\": \"IOS\"}");
+    std::string emptyAssets = (fs::temp_directory_path() / "tallimoo_program_test" / "no_assets").string();
+    fs::create_directories(emptyAssets);
+
+    const ProgramCase cases[] = {
+        {"a few frames", {"--headless", "--frames", "3"}, 0},
+        {"a script that holds", {"--headless", "--script", goodScript}, 0},
+        {"a settings file", {"--headless", "--frames", "1", "--config", goodConfig}, 0},
+        {"a failed expectation", {"--headless", "--script", failingScript}, 1},
+        {"an unknown script command", {"--headless", "--script", badScript}, 2},
+        {"a missing script", {"--headless", "--script", "/nonexistent/script.txt"}, 2},
+        {"an unknown option", {"--bogus"}, 2},
+        {"a bad frame count", {"--headless", "--frames", "many"}, 2},
+        {"an option without its value", {"--headless", "--seed"}, 2},
+        {"malformed settings", {"--headless", "--config", badJson}, 2},
+        {"an unknown setting", {"--headless", "--config", unknownKey}, 2},
+        {"a setting of the wrong type", {"--headless", "--config", wrongType}, 2},
+        {"an artwork folder without artwork", {"--headless", "--assets", emptyAssets}, 2},
+        {"a script without headless", {"--script", goodScript}, 2},
+    };
+    for (const auto& c : cases) {
+        platform::Runtime::reset();
+        data::GameData::reset();
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        int status = app::runProgram(c.args);
+        std::string err = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, c.status) << c.what << "\n" << err;
+        if (c.status != 0) EXPECT_FALSE(err.empty()) << c.what << ": no message";
+    }
+}
+
+}  // namespace
