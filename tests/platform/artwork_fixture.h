@@ -1,0 +1,52 @@
+// A scratch assets folder for artwork tests: files written from inline text, removed afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+
+#include "platform/artwork/loader.h"
+
+namespace artwork_test {
+
+class ScratchAssets {
+public:
+    ScratchAssets() {
+        std::random_device rd;
+        dir_ = std::filesystem::temp_directory_path() / ("tallimoo-art-" + std::to_string(rd())) / "art";
+        std::filesystem::create_directories(dir_);
+    }
+    ~ScratchAssets() { std::filesystem::remove_all(dir_.parent_path()); }
+    ScratchAssets(const ScratchAssets&) = delete;
+    ScratchAssets& operator=(const ScratchAssets&) = delete;
+
+    void write(const std::string& rel, const std::string& text) const {
+        auto p = dir_ / rel;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    void writeAll(const std::map<std::string, std::string>& files) const {
+        for (const auto& [rel, text] : files) write(rel, text);
+    }
+    std::string dir() const { return dir_.string(); }
+
+private:
+    std::filesystem::path dir_;
+};
+
+// The message of the ArtworkError that `f` throws, or "" when it throws none.
+template <class F>
+std::string artworkError(F&& f) {
+    try {
+        f();
+    } catch (const platform::ArtworkError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+}  // namespace artwork_test
