@@ -78,9 +78,11 @@ void WindowBackend::handleEvent(const SDL_Event& event) {
         }
         break;
     default: {
+        WindowInput input;
+        if (!fromSdlEvent(event, input)) break;
         int width = 0, height = 0;
         SDL_GetWindowSize(window_, &width, &height);
-        for (const PointerEvent& pointer : pointerInput_.translate(event, width, height)) runtime_.queuePointer(pointer);
+        for (const PointerEvent& pointer : pointerInput_.translate(input, width, height)) runtime_.queuePointer(pointer);
         break;
     }
     }

@@ -1,6 +1,4 @@
-// Window input mapped to the stage, and the cursor rule. Runs without a display: SDL events are
-// made by hand.
-#include <SDL.h>
+// Window input mapped to the stage, and the cursor rule. No display needed.
 #include <gtest/gtest.h>
 
 #include "platform/window/pointer_input.h"
@@ -9,25 +7,13 @@ namespace platform {
 namespace {
 
 using Kind = PointerEvent::Kind;
+using Type = WindowInput::Type;
 
-SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.x = x;
-    e.button.y = y;
-    e.button.button = button;
-    e.button.which = which;
-    return e;
+WindowInput mouse(Type type, double x, double y, bool primary = true, bool fromTouch = false) {
+    return {type, x, y, primary, fromTouch, 0};
 }
 
-SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = x;
-    e.tfinger.y = y;
-    return e;
-}
+WindowInput finger(Type type, int64_t id, double x, double y) { return {type, x, y, true, false, id}; }
 
 void expectEvents(const std::vector<PointerEvent>& actual, const std::vector<PointerEvent>& expected) {
     ASSERT_EQ(actual.size(), expected.size());
@@ -41,30 +27,25 @@ void expectEvents(const std::vector<PointerEvent>& actual, const std::vector<Poi
 TEST(RenderWindowInputTest, MouseIsMappedToTheStageByExactFit) {
     // A 1600 x 300 window: x halves, y doubles.
     PointerInput input;
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.x = 400;
-    move.motion.y = 100;
-    expectEvents(input.translate(move, 1600, 300), {{Kind::Move, 200, 200}});
-    expectEvents(input.translate(mouseButton(SDL_MOUSEBUTTONDOWN, 800, 150), 1600, 300), {{Kind::Down, 400, 300}});
-    expectEvents(input.translate(mouseButton(SDL_MOUSEBUTTONUP, 800, 150), 1600, 300), {{Kind::Up, 400, 300}});
+    expectEvents(input.translate(mouse(Type::MouseMove, 400, 100), 1600, 300), {{Kind::Move, 200, 200}});
+    expectEvents(input.translate(mouse(Type::MouseDown, 800, 150), 1600, 300), {{Kind::Down, 400, 300}});
+    expectEvents(input.translate(mouse(Type::MouseUp, 800, 150), 1600, 300), {{Kind::Up, 400, 300}});
     // Other buttons and mouse events made up from touches are not pointer input.
-    EXPECT_TRUE(input.translate(mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT), 1600, 300).empty());
-    EXPECT_TRUE(input.translate(mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), 1600, 300)
-                    .empty());
+    EXPECT_TRUE(input.translate(mouse(Type::MouseDown, 1, 1, false), 1600, 300).empty());
+    EXPECT_TRUE(input.translate(mouse(Type::MouseDown, 1, 1, true, true), 1600, 300).empty());
 }
 
 TEST(RenderWindowInputTest, FirstFingerDrivesThePointerInNormalisedWindowCoordinates) {
     PointerInput input;
-    expectEvents(input.translate(finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), 1024, 768),
+    expectEvents(input.translate(finger(Type::FingerDown, 7, 0.5, 0.25), 1024, 768),
                  {{Kind::Move, 400, 150}, {Kind::Down, 400, 150}});
     // A second finger is ignored while the first is down.
-    EXPECT_TRUE(input.translate(finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f), 1024, 768).empty());
-    EXPECT_TRUE(input.translate(finger(SDL_FINGERMOTION, 8, 0.2f, 0.2f), 1024, 768).empty());
-    expectEvents(input.translate(finger(SDL_FINGERMOTION, 7, 0.75f, 0.5f), 1024, 768), {{Kind::Move, 600, 300}});
-    expectEvents(input.translate(finger(SDL_FINGERUP, 7, 0.75f, 0.5f), 1024, 768), {{Kind::Up, 600, 300}});
+    EXPECT_TRUE(input.translate(finger(Type::FingerDown, 8, 0.1, 0.1), 1024, 768).empty());
+    EXPECT_TRUE(input.translate(finger(Type::FingerMove, 8, 0.2, 0.2), 1024, 768).empty());
+    expectEvents(input.translate(finger(Type::FingerMove, 7, 0.75, 0.5), 1024, 768), {{Kind::Move, 600, 300}});
+    expectEvents(input.translate(finger(Type::FingerUp, 7, 0.75, 0.5), 1024, 768), {{Kind::Up, 600, 300}});
     // Once it lifts, the next finger down takes over.
-    EXPECT_EQ(input.translate(finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f), 1024, 768).size(), 2u);
+    EXPECT_EQ(input.translate(finger(Type::FingerDown, 8, 0.1, 0.1), 1024, 768).size(), 2u);
 }
 
 TEST(RenderWindowInputTest, HandCursorOverButtonsAndWhatIsInsideThem) {
