@@ -181,9 +181,21 @@ void DisplayObject::propagationParents(std::vector<std::shared_ptr<EventDispatch
     }
 }
 
-void DisplayObject::setStageRecursive(Stage* s) { stage_ = s; }
+void DisplayObject::setStageRecursive(Stage* s) {
+    stage_ = s;
+    leavingStage_ = false;
+}
 
-void DisplayObject::dispatchStageEvent(const char* type) { dispatchEvent(Event::make(type)); }
+void DisplayObject::dispatchStageEvent(const char* type) {
+    // An object that a handler already took off the stage hears nothing more; one that was told
+    // it is leaving is not told again.
+    if (!stage_) return;
+    if (std::string_view(type) == event_type::REMOVED_FROM_STAGE) {
+        if (leavingStage_) return;
+        leavingStage_ = true;
+    }
+    dispatchEvent(Event::make(type));
+}
 
 Value DisplayObject::get(std::string_view name) const {
     if (name == "x") return x_;
@@ -398,13 +410,17 @@ bool DisplayObjectContainer::hitsPoint(double x, double y) const {
 }
 
 void DisplayObjectContainer::setStageRecursive(Stage* s) {
-    stage_ = s;
+    DisplayObject::setStageRecursive(s);
     for (const auto& c : children_) c->setStageRecursive(s);
 }
 
 void DisplayObjectContainer::dispatchStageEvent(const char* type) {
     auto self = shared_from_this();
-    dispatchEvent(Event::make(type));
+    // Own event first (sent once, see DisplayObject::dispatchStageEvent), then the children,
+    // unless a handler has taken this object off the stage meanwhile: the removal it started
+    // has told the children already.
+    DisplayObject::dispatchStageEvent(type);
+    if (!stage_) return;
     auto snapshot = children_;
     for (const auto& c : snapshot)
         if (c->parent_ == this) c->dispatchStageEvent(type);

@@ -258,6 +258,9 @@ protected:
     std::string className_;
     int timelineDepth_ = 1 << 30;  // script-added children sit above timeline ones
     std::string placementId_;
+    // Set once "removedFromStage" has been sent to the object, until it leaves or joins a stage:
+    // a removal started by a handler during that dispatch does not send it a second time.
+    bool leavingStage_ = false;
 
 private:
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;

@@ -1,6 +1,7 @@
 #include "platform/core/events.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/core/display.h"
 
@@ -189,6 +190,7 @@ void broadcastEnterFrame(const std::function<void(const std::exception&)>& onErr
         if (auto p = e.weak.lock()) live.push_back(std::move(p));
     std::vector<std::shared_ptr<Object>> snapshot;
     snapshot.swap(live);
+    std::exception_ptr firstError;
     for (const auto& obj : snapshot) {
         auto* d = static_cast<EventDispatcher*>(obj.get());
         if (!d->hasEventListener(event_type::ENTER_FRAME)) continue;
@@ -197,15 +199,13 @@ void broadcastEnterFrame(const std::function<void(const std::exception&)>& onErr
         try {
             d->dispatchToSelf(event);
         } catch (const std::exception& e) {
-            if (!onError) {
-                snapshot.clear();
-                throw;
-            }
-            onError(e);
+            if (onError) onError(e);
+            else if (!firstError) firstError = std::current_exception();
         }
     }
     snapshot.clear();
     if (live.capacity() < snapshot.capacity()) live.swap(snapshot);
+    if (firstError) std::rethrow_exception(firstError);
 }
 
 size_t enterFrameListenerCount() {
