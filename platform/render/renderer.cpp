@@ -169,8 +169,6 @@ bool needsGroup(const DisplayObject& object) {
     return parts > 1;
 }
 
-}  // namespace
-
 // One rasterised picture of an object's content.
 struct CachedImage {
     bool valid = false;  // drawn for the current content (the surface is null when empty)
@@ -212,6 +210,20 @@ struct CachedImage {
     }
 };
 
+// The last render into a target, kept as the target's user data.
+struct TargetState {
+    uint64_t renderer;
+    uint64_t version;
+    int width, height;
+};
+
+uint64_t nextRendererId() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
+}  // namespace
+
 struct Renderer::CacheEntry {
     std::weak_ptr<const Object> owner;
     bool tracked = false;  // false when the owner is not held by a shared_ptr
@@ -222,7 +234,9 @@ struct Renderer::CacheEntry {
     CachedImage exact, upright;
 };
 
-Renderer::Renderer() {
+const int Renderer::kTargetStateKey = 0;
+
+Renderer::Renderer() : id_(nextRendererId()) {
     pango_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
     // Unhinted metrics keep a text's layout the same at every scale.
     cairo_font_options_t* options = cairo_font_options_create();
@@ -240,16 +254,16 @@ Renderer::~Renderer() {
 
 void Renderer::clearCache() {
     cache_.clear();
-    targets_.clear();
     stats_.cacheEntries = 0;
 }
 
 bool Renderer::render(Stage& stage, cairo_surface_t* target, bool force) {
     int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
     uint64_t version = displayVersion();
-    auto it = targets_.find(target);
-    if (!force && it != targets_.end() && it->second.version == version && it->second.width == width &&
-        it->second.height == height)
+    auto* key = reinterpret_cast<const cairo_user_data_key_t*>(&kTargetStateKey);
+    auto* last = static_cast<TargetState*>(cairo_surface_get_user_data(target, key));
+    if (!force && last && last->renderer == id_ && last->version == version && last->width == width &&
+        last->height == height)
         return false;
 
     cairo_t* cr = cairo_create(target);
@@ -260,7 +274,10 @@ bool Renderer::render(Stage& stage, cairo_surface_t* target, bool force) {
     cairo_destroy(cr);
     cairo_surface_flush(target);
 
-    targets_[target] = {version, width, height};
+    auto* state = new TargetState{id_, version, width, height};
+    if (cairo_surface_set_user_data(target, key, state, [](void* p) { delete static_cast<TargetState*>(p); }) !=
+        CAIRO_STATUS_SUCCESS)
+        delete state;
     ++frame_;
     sweepCache();
     return true;

@@ -57,7 +57,7 @@ public:
     SurfacePtr renderToImage(Stage& stage, int width, int height);
 
     const RenderStats& stats() const { return stats_; }
-    // Forgets the cached surfaces and the last rendered versions.
+    // Forgets the cached surfaces.
     void clearCache();
 
 private:
@@ -83,12 +83,10 @@ private:
     void sweepCache();
 
     std::map<const DisplayObject*, std::unique_ptr<CacheEntry>> cache_;
-    // Per target: the display version and the size it was last rendered at.
-    struct TargetState {
-        uint64_t version;
-        int width, height;
-    };
-    std::map<cairo_surface_t*, TargetState> targets_;
+    // What was last rendered into a target is kept with the target itself (Cairo user data),
+    // so a new surface that happens to reuse a freed one's address is never taken for it.
+    static const int kTargetStateKey;
+    const uint64_t id_;  // tells this renderer's marks on a target from another's
     uint64_t frame_ = 0;
     RenderStats stats_;
     PangoContext* pango_ = nullptr;

@@ -172,6 +172,9 @@ TEST_F(RendererTest, UnchangedDisplayIsNotRedrawnAndCachedSurfacesAreReused) {
     cairo_destroy(cr);
     EXPECT_FALSE(renderer.render(*stage, image.get()));
     expectNear(pixel(25, 25), kBlue, 0, "untouched target");
+    // Another target has not received this frame yet.
+    SurfacePtr otherTarget = makeImageSurface(800, 600);
+    EXPECT_TRUE(renderer.render(*stage, otherTarget.get()));
 
     // Moving the shape redraws the frame from the cached surface.
     shape->setX(100);
