@@ -148,14 +148,16 @@ bool DisplayObject::hitTestPoint(double sx, double sy, bool shapeFlag) const {
     return hitsPoint(p.x, p.y);
 }
 
-double DisplayObject::mouseX() const {
-    auto& st = Runtime::current().stage();
-    return globalToLocal({st->pointerX(), st->pointerY()}).x;
+namespace {
+// The pointer of the stage the object is on; off the display list, the runtime's stage.
+Point pointerOf(const DisplayObject& obj) {
+    const Stage* st = obj.stage() ? obj.stage() : Runtime::current().stage().get();
+    return {st->pointerX(), st->pointerY()};
 }
-double DisplayObject::mouseY() const {
-    auto& st = Runtime::current().stage();
-    return globalToLocal({st->pointerX(), st->pointerY()}).y;
-}
+}  // namespace
+
+double DisplayObject::mouseX() const { return globalToLocal(pointerOf(*this)).x; }
+double DisplayObject::mouseY() const { return globalToLocal(pointerOf(*this)).y; }
 
 void DisplayObject::setFilters(std::vector<std::shared_ptr<Filter>> f) {
     filters_ = std::move(f);
