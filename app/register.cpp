@@ -1,6 +1,7 @@
 #include "app/register.h"
 
 #include "app/apps/MainApp.h"
+#include "app/fla/TimelineClips.h"
 #include "app/ui/Screens.h"
 #include "minigames/register.h"
 
@@ -15,6 +16,7 @@ void registerClasses(platform::ClassRegistry& classes) {
     // Shown without their behaviour until the round controller and the music are built.
     classes.add<platform::MovieClip>("ui::UIGamePage");
     classes.add<platform::MovieClip>("_fla::mmm_49");
+    _fla::registerTimelineClips(classes);
     minigames::registerClasses(classes);
 }
 

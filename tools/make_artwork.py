@@ -487,7 +487,7 @@ def game_screen():
             rrect(236, 214, 458, 236, 30, "#fff7fbd0", ln(4)),
         ], "children": btns},
         knock_sign(),
-        {"id": "KnockSound", "frames": 2, "sounds": {"knock": 2}},
+        {"id": "KnockSound", "class": "_fla::Timeline_96", "frames": 2, "sounds": {"knock": 2}},
         {"id": "PausePanel", "kind": "sprite", "draw": [rect(0, 0, 800, 600, "#3a234099")] + panel(220, 170, 360, 260),
          "children": [*outlined_text("Paused", 400, 245, 300, 50, "#8fd3ff", thickness=4),
                       {"symbol": "ResumeButton", "name": "resume_mc", "x": 400, "y": 350}]},

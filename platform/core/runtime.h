@@ -120,6 +120,14 @@ public:
         if (frameSoundPlayer_) frameSoundPlayer_(id);
     }
 
+    // Load progress of the movie (the program and its artwork). Everything ships beside the
+    // program and is read at start, so the movie is whole from the first frame.
+    struct LoaderInfo {
+        uint32_t bytesLoaded = 1;
+        uint32_t bytesTotal = 1;
+    };
+    LoaderInfo& loaderInfo() { return loaderInfo_; }
+
     // One frame, steps 1 to 4.
     void frame();
     uint64_t frameCount() const { return frameCount_; }
@@ -148,6 +156,7 @@ private:
     std::vector<std::function<void()>> pollers_;
     std::function<void(const std::string&)> frameSoundPlayer_;
     uint64_t frameCount_ = 0;
+    LoaderInfo loaderInfo_;
 };
 
 // Shorthands for the runtime of this process.
