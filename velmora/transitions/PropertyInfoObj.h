@@ -1,0 +1,41 @@
+// One tweened property of a tween: its start and end values and what special handling it gets.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/value.h"
+
+namespace velmora::transitions {
+
+class PropertyInfoObj : public platform::Object {
+public:
+    PropertyInfoObj(double valueStart, double valueComplete, platform::Value originalValueComplete, double arrayIndex,
+                    platform::Value extra, bool isSpecialProperty, std::shared_ptr<platform::Function> modifierFunction,
+                    platform::Value modifierParameters);
+
+    // A new record from the same field values; referenced values are shared.
+    std::shared_ptr<PropertyInfoObj> clone() const;
+    std::string toString() const override;
+    std::string className() const override { return "velmora.transitions::PropertyInfoObj"; }
+
+    // The scratch record of special properties. A tween made by addTween gets a new, empty one for
+    // each property; it is created on first use, since ordinary properties never touch it.
+    const platform::Value& extra() const;
+    void setExtra(platform::Value extra) { extra_ = std::move(extra); }
+
+    double valueStart;
+    double valueComplete;
+    platform::Value originalValueComplete;
+    double arrayIndex;
+    bool isSpecialProperty;
+    bool hasModifier;
+    std::shared_ptr<platform::Function> modifierFunction;
+    platform::Value modifierParameters;
+
+private:
+    // Undefined stands for "a new empty record, not made yet".
+    mutable platform::Value extra_;
+};
+
+}  // namespace velmora::transitions

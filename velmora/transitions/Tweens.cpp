@@ -1,0 +1,1073 @@
+#include "velmora/transitions/Tweens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "platform/core/display.h"
+#include "platform/core/runtime.h"
+#include "velmora/transitions/AuxFunctions.h"
+#include "velmora/transitions/Equations.h"
+#include "velmora/transitions/TweenList.h"
+
+namespace velmora::transitions {
+
+using platform::Value;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+template <class T>
+using Registry = std::map<std::string, std::shared_ptr<T>, std::less<>>;
+
+struct EngineState {
+    std::shared_ptr<platform::MovieClip> controller;
+    bool engineExists = false;
+    bool inited = false;
+    double currentTime = kNaN;
+    double currentTimeFrame = kNaN;
+    bool listExists = false;
+    TweenList list;
+    TweenIndex index;
+    double timeScale = 1;
+    Registry<platform::Function> transitions;
+    Registry<SpecialProperty> specialProperties;
+    Registry<SpecialPropertyModifier> modifiers;
+    Registry<SpecialPropertySplitter> splitters;
+    int passDepth = 0;
+};
+
+EngineState& engine() {
+    static EngineState state;
+    return state;
+}
+
+template <class T>
+std::shared_ptr<T> lookup(const Registry<T>& registry, std::string_view name) {
+    auto it = registry.find(name);
+    return it == registry.end() ? nullptr : it->second;
+}
+
+// The logical slot for an index given as a number: false without a list, or for a negative,
+// fractional or too large index.
+bool slotIndex(double index, size_t& out) {
+    auto& e = engine();
+    if (!e.listExists) return false;
+    if (!(index >= 0) || index != std::floor(index) || index >= static_cast<double>(e.list.length())) return false;
+    out = static_cast<size_t>(index);
+    return true;
+}
+
+
+double callNumber(const FunctionPtr& fn, const Value& receiver, std::initializer_list<Value> args) {
+    FunctionPtr keep = fn;
+    return keep->call(receiver, std::span<const Value>(args.begin(), args.size())).toNumber();
+}
+
+double readProperty(const Value& target, PropertyMap::Entry& entry) {
+    if (!target.isObject()) return kNaN;
+    platform::Object* object = target.asObject().get();
+    if (entry.slot == PropertyMap::kUnresolved) entry.slot = object->numericSlot(entry.name);
+    return entry.slot >= 0 ? object->getSlot(entry.slot) : object->get(entry.name).toNumber();
+}
+
+void writeProperty(const Value& target, PropertyMap::Entry& entry, double value) {
+    if (!target.isObject()) return;  // a plain value has no properties to write
+    platform::Object* object = target.asObject().get();
+    if (entry.slot == PropertyMap::kUnresolved) entry.slot = object->numericSlot(entry.name);
+    if (entry.slot >= 0)
+        object->setSlot(entry.slot, value);
+    else
+        object->set(entry.name, Value(value));
+}
+
+Value readByName(const Value& target, std::string_view name) {
+    return target.isObject() ? target.asObject()->get(name) : Value();
+}
+
+// Calls one of a tween's callbacks; an error it raises goes to handleError and the caller goes
+// on as if it had returned.
+void fire(TweenListObj& tween, const FunctionPtr& callback, const ListPtr& params, const Value& scope,
+          const Value& target, const char* name) {
+    if (!callback) return;
+    FunctionPtr fn = callback;  // the callback may replace the field while it runs
+    Value receiver = scope.truthy() ? scope : target;
+    std::vector<Value> args;
+    if (params) args = params->items;
+    try {
+        fn->call(receiver, args);
+    } catch (const platform::ScriptError& error) {
+        Tweens::handleError(tween, error, name);
+    }
+}
+
+// Whether updating the tween can run code other than the engine's own: then the update keeps
+// the tween and its target alive itself, since that code may remove either.
+bool runsScript(const TweenListObj& tween) {
+    if (tween.onStart || tween.onUpdate || tween.onComplete) return true;
+    if (!tween.nativeTransition()) return true;
+    for (const auto& e : tween.properties)
+        if (e.info->isSpecialProperty || e.info->hasModifier) return true;
+    return false;
+}
+
+double ease(const TweenListObj& tween, EquationFn equation, double t, double b, double c, double d, const Value& params,
+            const Value& self) {
+    if (equation) return equation(t, b, c, d, params);
+    if (!tween.transition) return kNaN;
+    FunctionPtr fn = tween.transition;
+    Value args[] = {t, b, c, d, params};
+    return fn->call(self, args).toNumber();
+}
+
+// Reusable buffers of the overwrite step, one per nesting level (an onOverwrite callback may add
+// tweens, which runs the step again inside it).
+struct CandidateBuffers {
+    std::vector<std::vector<std::shared_ptr<TweenListObj>>> pool;
+    size_t depth = 0;
+};
+CandidateBuffers& candidateBuffers() {
+    static CandidateBuffers buffers;
+    return buffers;
+}
+
+// The keys of an addTween parameter record that configure the tween instead of naming a
+// property.
+struct TweenParameters {
+    Value overwrite, time, delay, useFrames, skipUpdates, transition, transitionParams;
+    Value onStart, onUpdate, onComplete, onOverwrite, onError, rounded;
+    Value onStartParams, onUpdateParams, onCompleteParams, onOverwriteParams;
+    Value onStartScope, onUpdateScope, onCompleteScope, onOverwriteScope, onErrorScope;
+};
+using ParameterField = Value TweenParameters::*;
+struct ReservedKey {
+    std::string_view name;
+    ParameterField field;
+};
+constexpr ReservedKey kReservedKeys[] = {
+    {"overwrite", &TweenParameters::overwrite},
+    {"time", &TweenParameters::time},
+    {"delay", &TweenParameters::delay},
+    {"useFrames", &TweenParameters::useFrames},
+    {"skipUpdates", &TweenParameters::skipUpdates},
+    {"transition", &TweenParameters::transition},
+    {"transitionParams", &TweenParameters::transitionParams},
+    {"onStart", &TweenParameters::onStart},
+    {"onUpdate", &TweenParameters::onUpdate},
+    {"onComplete", &TweenParameters::onComplete},
+    {"onOverwrite", &TweenParameters::onOverwrite},
+    {"onError", &TweenParameters::onError},
+    {"rounded", &TweenParameters::rounded},
+    {"onStartParams", &TweenParameters::onStartParams},
+    {"onUpdateParams", &TweenParameters::onUpdateParams},
+    {"onCompleteParams", &TweenParameters::onCompleteParams},
+    {"onOverwriteParams", &TweenParameters::onOverwriteParams},
+    {"onStartScope", &TweenParameters::onStartScope},
+    {"onUpdateScope", &TweenParameters::onUpdateScope},
+    {"onCompleteScope", &TweenParameters::onCompleteScope},
+    {"onOverwriteScope", &TweenParameters::onOverwriteScope},
+    {"onErrorScope", &TweenParameters::onErrorScope},
+};
+
+ParameterField reservedField(std::string_view key) {
+    for (const auto& k : kReservedKeys)
+        if (k.name == key) return k.field;
+    return nullptr;
+}
+
+// Reads the keys that addTween and addCaller share from a parameter object.
+void readCommonKeys(const platform::Object& p, TweenParameters& out) {
+    for (const auto& k : kReservedKeys) out.*(k.field) = p.get(k.name);
+}
+
+FunctionPtr toFunction(const Value& v, const char* key) {
+    if (v.isNullish()) return nullptr;
+    if (auto fn = v.as<platform::Function>()) return fn;
+    throw platform::ScriptError(std::string("TypeError: the value of \"") + key + "\" is not a function.");
+}
+
+ListPtr toList(const Value& v, const char* key) {
+    if (v.isNullish()) return nullptr;
+    if (auto list = v.as<platform::List>()) return list;
+    throw platform::ScriptError(std::string("TypeError: the value of \"") + key + "\" is not a list.");
+}
+
+Value nullIfUndefined(const Value& v) { return v.isUndefined() ? Value(nullptr) : v; }
+
+// A number read from the parameters; NaN counts as 0.
+double timeValue(const Value& v) {
+    double n = v.toNumber();
+    return std::isnan(n) ? 0 : n;
+}
+
+// The easing a tween asks for: a transition name in any letter case, or a function. Anything
+// else, and a name that is not registered, gives easeOutExpo.
+FunctionPtr resolveTransition(const Value& requested) {
+    auto& e = engine();
+    FunctionPtr easing;
+    if (requested.isString()) {
+        std::string lower = requested.asString();
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        easing = lookup(e.transitions, lower);
+    } else if (auto fn = requested.as<platform::Function>()) {
+        easing = fn;
+    } else if (requested.truthy()) {
+        Tweens::printError("The transition " + requested.toString() +
+                           " is neither a transition name nor a function; easeOutExpo is used instead.");
+    }
+    if (!easing) easing = lookup(e.transitions, "easeoutexpo");
+    return easing;
+}
+
+// Copies the callbacks, their argument lists and their scopes from the parameters.
+void copyCallbacks(TweenListObj& tween, const TweenParameters& p) {
+    tween.onStart = toFunction(p.onStart, "onStart");
+    tween.onUpdate = toFunction(p.onUpdate, "onUpdate");
+    tween.onComplete = toFunction(p.onComplete, "onComplete");
+    tween.onOverwrite = toFunction(p.onOverwrite, "onOverwrite");
+    tween.onError = toFunction(p.onError, "onError");
+    tween.onStartParams = toList(p.onStartParams, "onStartParams");
+    tween.onUpdateParams = toList(p.onUpdateParams, "onUpdateParams");
+    tween.onCompleteParams = toList(p.onCompleteParams, "onCompleteParams");
+    tween.onOverwriteParams = toList(p.onOverwriteParams, "onOverwriteParams");
+    tween.onStartScope = nullIfUndefined(p.onStartScope);
+    tween.onUpdateScope = nullIfUndefined(p.onUpdateScope);
+    tween.onCompleteScope = nullIfUndefined(p.onCompleteScope);
+    tween.onOverwriteScope = nullIfUndefined(p.onOverwriteScope);
+    tween.onErrorScope = nullIfUndefined(p.onErrorScope);
+}
+
+// The targets of an add: the elements of a list, or the one target.
+std::vector<Value> targetList(const Value& target) {
+    if (auto list = target.as<platform::List>()) return list->items;
+    return {target};
+}
+
+struct Times {
+    double start, end;
+};
+Times tweenTimes(bool useFrames, double time, double delay) {
+    auto& e = engine();
+    const double scale = e.timeScale;
+    if (useFrames) return {e.currentTimeFrame + delay / scale, e.currentTimeFrame + (delay + time) / scale};
+    return {e.currentTime + (delay * 1000) / scale, e.currentTime + (delay * 1000 + time * 1000) / scale};
+}
+
+// A property collected from the parameters, before a tween record exists for it.
+struct PendingProperty {
+    std::string name;
+    Value valueComplete;
+    Value arrayIndex;
+    bool isSpecialProperty = false;
+    FunctionPtr modifierFunction;
+    Value modifierParameters;
+};
+
+void setPending(std::vector<PendingProperty>& pending, std::string name, Value valueComplete, Value arrayIndex) {
+    for (auto& p : pending) {
+        if (p.name == name) {
+            p.valueComplete = std::move(valueComplete);
+            p.arrayIndex = std::move(arrayIndex);
+            p.isSpecialProperty = false;
+            return;
+        }
+    }
+    PendingProperty property;
+    property.name = std::move(name);
+    property.valueComplete = std::move(valueComplete);
+    property.arrayIndex = std::move(arrayIndex);
+    pending.push_back(std::move(property));
+}
+
+ListPtr callForList(const FunctionPtr& fn, const Value& receiver, std::initializer_list<Value> args, const char* what) {
+    if (!fn) throw platform::ScriptError(std::string("TypeError: ") + what + " is not a function.");
+    Value result = FunctionPtr(fn)->call(receiver, std::span<const Value>(args.begin(), args.size()));
+    auto list = result.as<platform::List>();
+    if (!list) throw platform::ScriptError(std::string("TypeError: ") + what + " did not return a list.");
+    return list;
+}
+
+}  // namespace
+
+// --- CallbackError ---
+
+Value CallbackError::get(std::string_view name) const {
+    if (name == "message") return Value(std::string(error_.what()));
+    return Object::get(name);
+}
+
+// --- State ---
+
+bool Tweens::autoOverwrite = true;
+
+Tweens::Tweens() { platform::trace("Tweens is a static class and should not be instantiated."); }
+
+void Tweens::init() {
+    auto& e = engine();
+    e.inited = true;
+    e.transitions.clear();
+    Equations::init();
+    e.specialProperties.clear();
+    e.modifiers.clear();
+    e.splitters.clear();
+}
+
+void Tweens::registerTransition(const std::string& name, std::shared_ptr<platform::Function> equation) {
+    if (!engine().inited) init();
+    engine().transitions[name] = std::move(equation);
+}
+
+void Tweens::registerSpecialProperty(const std::string& name, FunctionPtr getValue, FunctionPtr setValue,
+                                     ListPtr parameters, FunctionPtr preProcess) {
+    if (!engine().inited) init();
+    engine().specialProperties[name] =
+        std::make_shared<SpecialProperty>(std::move(getValue), std::move(setValue), std::move(parameters), std::move(preProcess));
+}
+
+void Tweens::registerSpecialPropertyModifier(const std::string& name, FunctionPtr modifyValues, FunctionPtr getValue) {
+    if (!engine().inited) init();
+    engine().modifiers[name] = std::make_shared<SpecialPropertyModifier>(std::move(modifyValues), std::move(getValue));
+}
+
+void Tweens::registerSpecialPropertySplitter(const std::string& name, FunctionPtr splitValues, ListPtr parameters) {
+    if (!engine().inited) init();
+    engine().splitters[name] = std::make_shared<SpecialPropertySplitter>(std::move(splitValues), std::move(parameters));
+}
+
+bool Tweens::removeTweenByIndex(double index, bool final) {
+    size_t i;
+    if (!slotIndex(index, i)) return true;
+    auto& e = engine();
+    // Released at the end of the call, after the list is consistent again.
+    std::shared_ptr<TweenListObj> removed = std::move(e.list.slot(i));
+    if (removed) unlist(*removed);
+    if (final) e.list.takeOut(i);
+    return true;
+}
+
+// --- Errors ---
+
+void Tweens::printError(const std::string& message) { platform::trace("## [Tweens] Error: " + message); }
+
+namespace {
+std::string stackText(const platform::ScriptError& error) {
+    return error.stackTrace().empty() ? "null" : error.stackTrace();
+}
+}  // namespace
+
+void Tweens::handleError(TweenListObj& tween, const platform::ScriptError& error, const std::string& callbackName) {
+    Value target = tween.scope();
+    if (tween.onError) {
+        FunctionPtr onError = tween.onError;
+        Value receiver = tween.onErrorScope.truthy() ? tween.onErrorScope : target;
+        Value args[] = {target, Value(std::make_shared<CallbackError>(error))};
+        try {
+            onError->call(receiver, args);
+        } catch (const platform::ScriptError& second) {
+            printError(target.toString() + " raised an error while executing the 'onError' handler. Original error:\n " +
+                       stackText(error) + "\nonError error: " + stackText(second));
+        }
+        return;
+    }
+    printError(target.toString() + " raised an error while executing the '" + callbackName + "'handler. \n" +
+               stackText(error));
+}
+
+// --- Engine loop ---
+
+void Tweens::unlist(TweenListObj& tween) {
+    if (!tween.listed_) return;
+    engine().index.unlink(tween);
+    tween.listed_ = false;
+}
+
+void Tweens::appendTween(const std::shared_ptr<TweenListObj>& tween) {
+    auto& e = engine();
+    tween->listed_ = true;
+    e.index.link(*tween);
+    e.list.append(tween);
+}
+
+void Tweens::dropList() {
+    auto& e = engine();
+    // Move the slots out first: releasing a tween may release its target, whose destruction
+    // must find the engine in a consistent state.
+    std::vector<std::shared_ptr<TweenListObj>> slots;
+    slots.swap(e.list.physical());
+    e.list.clear();
+    e.index.clear();
+    e.listExists = false;
+    for (auto& t : slots) {
+        if (!t) continue;
+        t->listed_ = false;
+        t->indexKey_ = nullptr;
+        t->indexPrev_ = t->indexNext_ = nullptr;
+    }
+    slots.clear();
+    // Hand the capacity back so that a restarted engine does not allocate its list again.
+    if (e.list.physical().capacity() < slots.capacity()) e.list.physical().swap(slots);
+}
+
+void Tweens::startEngine() {
+    auto& e = engine();
+    e.engineExists = true;
+    if (e.listExists) dropList();
+    e.list.clear();
+    e.listExists = true;
+    e.controller = std::make_shared<platform::MovieClip>();
+    e.controller->addEventListener(platform::event_type::ENTER_FRAME, platform::EventListener::function(&Tweens::onEnterFrame));
+    e.currentTimeFrame = 0;
+    updateTime();
+}
+
+void Tweens::stopEngine() {
+    auto& e = engine();
+    e.engineExists = false;
+    dropList();
+    e.currentTime = 0;
+    e.currentTimeFrame = 0;
+    if (e.controller)
+        e.controller->removeEventListener(platform::event_type::ENTER_FRAME, platform::EventListener::function(&Tweens::onEnterFrame));
+    e.controller = nullptr;
+}
+
+void Tweens::onEnterFrame(platform::Event&) {
+    updateTime();
+    updateFrame();
+    // A frame event raised from inside a pass (by a callback) never stops the engine under it.
+    if (!updateTweens() && engine().passDepth == 0) stopEngine();
+}
+
+void Tweens::updateTime() { engine().currentTime = static_cast<double>(platform::getTimer()); }
+
+void Tweens::updateFrame() { engine().currentTimeFrame = engine().currentTimeFrame + 1; }
+
+double Tweens::getCurrentTweeningTime(const TweenListObj& tween) {
+    return tween.useFrames ? engine().currentTimeFrame : engine().currentTime;
+}
+
+bool Tweens::updateTweens() {
+    auto& e = engine();
+    if (!e.listExists || e.list.length() == 0) return false;
+    struct PassScope {
+        EngineState& e;
+        explicit PassScope(EngineState& e) : e(e) { ++e.passDepth; }
+        ~PassScope() {
+            if (--e.passDepth == 0 && e.listExists) e.list.compact();
+        }
+    } pass(e);
+    for (std::ptrdiff_t i = 0; e.listExists && i < static_cast<std::ptrdiff_t>(e.list.length()); ++i) {
+        TweenListObj* tween = e.list.slot(static_cast<size_t>(i)).get();
+        if (tween && tween->listed_ && tween->isPaused) continue;  // paused: left alone
+        if (!updateTweenByIndex(static_cast<double>(i))) removeTweenByIndex(static_cast<double>(i));
+        if (!e.listExists || i >= static_cast<std::ptrdiff_t>(e.list.length())) continue;
+        TweenListObj* now = e.list.slot(static_cast<size_t>(i)).get();
+        if (!now || !now->listed_) {
+            removeTweenByIndex(static_cast<double>(i), true);
+            --i;  // the next entry has moved into this slot
+        }
+    }
+    return true;
+}
+
+bool Tweens::updateTweenByIndex(double index) {
+    auto& e = engine();
+    size_t i;
+    if (!slotIndex(index, i)) return false;
+    TweenListObj* raw = e.list.slot(i).get();
+    if (!raw || !raw->listed_ || !raw->scope().truthy()) return false;
+
+    const double cTime = getCurrentTweeningTime(*raw);
+    if (!(cTime >= raw->timeStart)) return true;  // still waiting for its start
+
+    // Code of the tween's users may remove the tween or drop its target while it runs; only
+    // then does the update hold them itself.
+    const bool scripted = runsScript(*raw);
+    std::shared_ptr<TweenListObj> keepTween;
+    Value keepScope;
+    if (scripted) {
+        keepTween = e.list.slot(i);
+        keepScope = raw->scope();
+    }
+    TweenListObj& tween = *raw;
+    const Value& tScope = scripted ? keepScope : tween.scope();
+    const Value self = scripted ? Value(keepTween) : Value();
+    bool isOver = false;
+
+    if (tween.isCaller) {
+        if (!std::isfinite(tween.count)) {
+            // Without a finite number of calls the caller could never finish: it makes no call
+            // and ends when its time is up.
+            isOver = cTime >= tween.timeComplete;
+        } else {
+            static const Value noParams(nullptr);
+            double nv;
+            do {
+                const double span = tween.timeComplete - tween.timeStart;
+                const double t = (span / tween.count) * (tween.timesCalled + 1);
+                nv = ease(tween, tween.nativeTransition(), t, tween.timeStart, span, span, noParams, self);
+                if (cTime >= nv) {
+                    fire(tween, tween.onUpdate, tween.onUpdateParams, tween.onUpdateScope, tScope, "onUpdate");
+                    tween.timesCalled += 1;
+                    if (tween.timesCalled >= tween.count) {
+                        isOver = true;
+                        break;
+                    }
+                    if (tween.waitFrames) break;
+                }
+            } while (cTime >= nv);
+            // A next moment that is not a number never comes: end the caller once its time is up.
+            if (!isOver && std::isnan(nv) && cTime >= tween.timeComplete) isOver = true;
+        }
+    } else {
+        bool mustUpdate = !(tween.skipUpdates >= 1) || tween.updatesSkipped >= tween.skipUpdates;
+        if (cTime >= tween.timeComplete) {
+            isOver = true;
+            mustUpdate = true;
+        }
+
+        if (!tween.hasStarted) {
+            fire(tween, tween.onStart, tween.onStartParams, tween.onStartScope, tScope, "onStart");
+            for (size_t k = 0; k < tween.properties.size(); ++k) {
+                PropertyMap::Entry& entry = tween.properties.at(k);
+                std::shared_ptr<PropertyInfoObj> info = scripted ? entry.info : nullptr;
+                PropertyInfoObj& p = *entry.info;
+                std::shared_ptr<SpecialProperty> special =
+                    p.isSpecialProperty ? lookup(e.specialProperties, entry.name) : nullptr;
+                double pv;
+                if (special) {
+                    // Script code runs from here on: `entry` may not outlive it.
+                    Value receiver(special);
+                    if (special->preProcess)
+                        p.valueComplete = callNumber(special->preProcess, receiver,
+                                                     {tScope, Value(special->parameters), p.originalValueComplete, p.extra()});
+                    pv = special->getValue ? callNumber(special->getValue, receiver, {tScope, Value(special->parameters), p.extra()})
+                                           : kNaN;
+                } else {
+                    pv = readProperty(tScope, entry);
+                }
+                p.valueStart = std::isnan(pv) ? p.valueComplete : pv;
+            }
+            mustUpdate = true;
+            tween.hasStarted = true;
+        }
+
+        if (mustUpdate) {
+            const EquationFn equation = tween.nativeTransition();
+            for (size_t k = 0; k < tween.properties.size(); ++k) {
+                PropertyMap::Entry* entry = &tween.properties.at(k);
+                PropertyMap::Entry scriptedEntry;
+                if (scripted) {
+                    // A copy: script code below may change the property map.
+                    scriptedEntry = *entry;
+                    entry = &scriptedEntry;
+                }
+                PropertyInfoObj& p = *entry->info;
+                double nv;
+                if (isOver) {
+                    nv = p.valueComplete;
+                } else if (p.hasModifier && p.modifierFunction) {
+                    const double t = cTime - tween.timeStart;
+                    const double d = tween.timeComplete - tween.timeStart;
+                    nv = ease(tween, equation, t, 0, 1, d, tween.transitionParams, self);
+                    nv = callNumber(p.modifierFunction, Value(entry->info),
+                                    {p.valueStart, p.valueComplete, nv, p.modifierParameters});
+                } else {
+                    const double t = cTime - tween.timeStart;
+                    const double b = p.valueStart;
+                    const double c = p.valueComplete - b;
+                    const double d = tween.timeComplete - tween.timeStart;
+                    nv = equation ? equation(t, b, c, d, tween.transitionParams)
+                                  : ease(tween, equation, t, b, c, d, tween.transitionParams, self);
+                }
+                if (tween.rounded) nv = std::floor(nv + 0.5);
+                std::shared_ptr<SpecialProperty> special =
+                    p.isSpecialProperty ? lookup(e.specialProperties, entry->name) : nullptr;
+                if (special) {
+                    if (special->setValue) {
+                        const Value args[] = {tScope, nv, Value(special->parameters), p.extra()};
+                        FunctionPtr(special->setValue)->call(Value(special), args);
+                    }
+                } else {
+                    writeProperty(tScope, *entry, nv);
+                }
+            }
+            tween.updatesSkipped = 0;
+            fire(tween, tween.onUpdate, tween.onUpdateParams, tween.onUpdateScope, tScope, "onUpdate");
+        } else {
+            tween.updatesSkipped += 1;
+        }
+    }
+
+    if (isOver) fire(tween, tween.onComplete, tween.onCompleteParams, tween.onCompleteScope, tScope, "onComplete");
+    return !isOver;
+}
+
+// --- Adding ---
+
+bool Tweens::addTween(const Value& target, const Value& parameters) {
+    if (!target.truthy()) return false;
+    if (parameters.isNullish()) {
+        printError("addTween was called without a parameter object; no tween was added.");
+        return false;
+    }
+    std::vector<Value> targets = targetList(target);
+    platform::ObjectPtr p = parameters.isObject() ? TweenListObj::makePropertiesChain(parameters.asObject())
+                                                  : platform::Record::make();
+    auto& e = engine();
+    if (!e.inited) init();
+    if (!e.engineExists || !e.controller) startEngine();
+
+    // One walk over the keys: reserved ones configure the tween, the others name properties.
+    TweenParameters params;
+    std::vector<PendingProperty> pending;
+    struct ModifierUse {
+        std::string name;
+        Value parameters;
+        FunctionPtr function;
+    };
+    std::vector<ModifierUse> modifierUses;
+    for (const std::string& key : p->keys()) {
+        Value value = p->get(key);
+        if (ParameterField field = reservedField(key)) {
+            params.*field = std::move(value);
+            continue;
+        }
+        if (key == "base") continue;  // resolved by the chain; never a property
+        if (auto splitter = e.splitters.empty() ? nullptr : lookup(e.splitters, key)) {
+            ListPtr parts = callForList(splitter->splitValues, Value(splitter), {value, Value(splitter->parameters)},
+                                        "a splitter's splitValues");
+            for (const Value& part : std::vector<Value>(parts->items)) {
+                Value partName = readByName(part, "name");
+                auto inner = lookup(e.splitters, partName.toString());
+                if (inner && partName.isString()) {
+                    ListPtr innerParts = callForList(inner->splitValues, Value(inner),
+                                                     {readByName(part, "value"), Value(inner->parameters)},
+                                                     "a splitter's splitValues");
+                    for (const Value& innerPart : std::vector<Value>(innerParts->items))
+                        setPending(pending, readByName(innerPart, "name").toString(), readByName(innerPart, "value"),
+                                   readByName(innerPart, "arrayIndex"));
+                } else {
+                    setPending(pending, partName.toString(), readByName(part, "value"), readByName(part, "arrayIndex"));
+                }
+            }
+        } else if (auto modifier = e.modifiers.empty() ? nullptr : lookup(e.modifiers, key)) {
+            ListPtr uses = callForList(modifier->modifyValues, Value(modifier), {value}, "a modifier's modifyValues");
+            for (const Value& use : std::vector<Value>(uses->items)) {
+                std::string name = readByName(use, "name").toString();
+                auto it = std::find_if(modifierUses.begin(), modifierUses.end(), [&](const ModifierUse& m) { return m.name == name; });
+                ModifierUse entry{name, readByName(use, "parameters"), modifier->getValue};
+                if (it != modifierUses.end())
+                    *it = std::move(entry);
+                else
+                    modifierUses.push_back(std::move(entry));
+            }
+        } else {
+            setPending(pending, key, std::move(value), Value());
+        }
+    }
+
+    // A property that the first target does not have is reported, and tweened all the same.
+    for (auto& property : pending) {
+        if (!e.specialProperties.empty() && lookup(e.specialProperties, property.name)) {
+            property.isSpecialProperty = true;
+            continue;
+        }
+        if (targets.empty()) continue;  // nothing to check against
+        if (readByName(targets.front(), property.name).isNullish())
+            printError("The property '" + property.name + "' doesn't seem to be a normal object property of " +
+                       targets.front().toString() + " or a registered special property.");
+    }
+    for (const auto& use : modifierUses) {
+        for (auto& property : pending) {
+            if (property.name != use.name) continue;
+            property.modifierParameters = use.parameters;
+            property.modifierFunction = use.function;
+        }
+    }
+
+    FunctionPtr easing = resolveTransition(params.transition);
+    const double time = timeValue(params.time);
+    const double delay = timeValue(params.delay);
+    const bool immediate = time == 0 && delay == 0;
+    const bool useFrames = Value(true).looseEquals(params.useFrames);
+    const Value transitionParams = nullIfUndefined(params.transitionParams);
+
+    for (size_t ti = 0; ti < targets.size(); ++ti) {
+        const Times times = tweenTimes(useFrames, time, delay);
+        auto tween = std::make_shared<TweenListObj>(targets[ti], times.start, times.end, useFrames, easing, transitionParams);
+        tween->properties.reserve(pending.size());
+        for (const auto& property : pending) {
+            tween->properties.set(property.name,
+                                  std::make_shared<PropertyInfoObj>(kNaN, property.valueComplete.toNumber(), property.valueComplete,
+                                                                    property.arrayIndex.toNumber(), Value(),
+                                                                    property.isSpecialProperty, property.modifierFunction,
+                                                                    property.modifierParameters));
+        }
+        copyCallbacks(*tween, params);
+        tween->rounded = params.rounded.truthy();
+        tween->skipUpdates = params.skipUpdates.toNumber();
+
+        const bool overwrite = params.overwrite.isNullish() ? autoOverwrite : params.overwrite.truthy();
+        if (overwrite) removeTweensByTime(tween->scope(), tween->properties, tween->timeStart, tween->timeComplete);
+
+        appendTween(tween);
+        if (immediate) {
+            const double last = static_cast<double>(e.list.length() - 1);
+            updateTweenByIndex(last);
+            removeTweenByIndex(last);
+        }
+    }
+    return true;
+}
+
+bool Tweens::addCaller(const Value& target, const Value& parameters) {
+    if (!target.truthy()) return false;
+    if (parameters.isNullish()) {
+        printError("addCaller was called without a parameter object; no caller was added.");
+        return false;
+    }
+    std::vector<Value> targets = targetList(target);
+    auto& e = engine();
+    if (!e.inited) init();
+    if (!e.engineExists || !e.controller) startEngine();
+
+    platform::ObjectPtr p = parameters.isObject() ? parameters.asObject() : platform::Record::make();
+    TweenParameters params;
+    readCommonKeys(*p, params);
+    const Value count = p->get("count");
+    const Value waitFrames = p->get("waitFrames");
+
+    FunctionPtr easing = resolveTransition(params.transition);
+    const double time = timeValue(params.time);
+    const double delay = timeValue(params.delay);
+    const bool immediate = time == 0 && delay == 0;
+    const bool useFrames = Value(true).looseEquals(params.useFrames);
+    const Value transitionParams = nullIfUndefined(params.transitionParams);
+
+    for (size_t ti = 0; ti < targets.size(); ++ti) {
+        const Times times = tweenTimes(useFrames, time, delay);
+        auto caller = std::make_shared<TweenListObj>(targets[ti], times.start, times.end, useFrames, easing, transitionParams);
+        copyCallbacks(*caller, params);
+        caller->isCaller = true;
+        caller->count = count.toNumber();
+        caller->waitFrames = waitFrames.truthy();
+        appendTween(caller);
+        if (immediate) {
+            const double last = static_cast<double>(e.list.length() - 1);
+            updateTweenByIndex(last);
+            removeTweenByIndex(last);
+        }
+    }
+    return true;
+}
+
+// --- Overwrite ---
+
+bool Tweens::removeTweensByTime(const Value& scope, const PropertyMap& properties, double timeStart, double timeComplete) {
+    auto& e = engine();
+    if (!e.listExists) return false;
+
+    // The target's tweens as they are now, in list order; tweens that callbacks add during the
+    // step are not examined.
+    auto& buffers = candidateBuffers();
+    if (buffers.pool.size() <= buffers.depth) buffers.pool.resize(buffers.depth + 1);
+    std::vector<std::shared_ptr<TweenListObj>> candidates;
+    candidates.swap(buffers.pool[buffers.depth]);
+    candidates.clear();
+    for (TweenListObj* t = e.index.head(TweenIndex::keyOf(scope)); t; t = t->indexNext_)
+        candidates.push_back(std::static_pointer_cast<TweenListObj>(t->shared_from_this()));
+    ++buffers.depth;
+    struct Restore {
+        CandidateBuffers& buffers;
+        std::vector<std::shared_ptr<TweenListObj>>& candidates;
+        ~Restore() {
+            --buffers.depth;
+            candidates.clear();
+            if (buffers.pool[buffers.depth].capacity() < candidates.capacity()) buffers.pool[buffers.depth].swap(candidates);
+        }
+    } restore{buffers, candidates};
+
+    bool removed = false;
+    for (const auto& older : candidates) {
+        TweenListObj& o = *older;
+        if (!o.listed_ || !scope.looseEquals(o.scope())) continue;
+        if (!(o.timeStart < timeComplete && timeStart < o.timeComplete)) continue;
+        bool removedLocally = false;
+        if (!o.onOverwrite) {
+            for (size_t k = 0; k < o.properties.size();) {
+                if (properties.find(o.properties.at(k).name)) {
+                    o.properties.removeAt(k);
+                    removedLocally = removed = true;
+                } else {
+                    ++k;
+                }
+            }
+        } else {
+            std::vector<std::string> names;
+            for (const auto& entry : o.properties) names.push_back(entry.name);
+            for (const auto& name : names) {
+                if (!properties.find(name)) continue;
+                if (o.onOverwrite) {
+                    // Called once per property taken, before it goes.
+                    FunctionPtr callback = o.onOverwrite;
+                    Value receiver = o.onOverwriteScope.truthy() ? o.onOverwriteScope : o.scope();
+                    std::vector<Value> args;
+                    if (o.onOverwriteParams) args = o.onOverwriteParams->items;
+                    try {
+                        callback->call(receiver, args);
+                    } catch (const platform::ScriptError& error) {
+                        handleError(o, error, "onOverwrite");
+                    }
+                }
+                o.properties.remove(name);
+                removedLocally = removed = true;
+            }
+        }
+        if (removedLocally && o.properties.empty()) unlist(o);  // its slot now counts as empty
+    }
+    return removed;
+}
+
+// --- Control ---
+
+namespace {
+
+std::vector<std::string> nameList(std::span<const Value> names) {
+    std::vector<std::string> out;
+    for (const Value& n : names) {
+        if (!n.isString()) continue;
+        if (std::find(out.begin(), out.end(), n.asString()) == out.end()) out.push_back(n.asString());
+    }
+    return out;
+}
+
+bool removeByIndex(double index) { return Tweens::removeTweenByIndex(index); }
+
+}  // namespace
+
+bool Tweens::affectTweens(bool (*operation)(double), const Value& target, const std::vector<std::string>& names) {
+    auto& e = engine();
+    if (!e.listExists) return false;
+    bool affected = false;
+    for (size_t i = 0; e.listExists && i < e.list.length(); ++i) {
+        TweenListObj* tween = e.list.slot(i).get();
+        if (!tween || !tween->listed_ || !target.looseEquals(tween->scope())) continue;
+        if (names.empty()) {
+            operation(static_cast<double>(i));
+            affected = true;
+            continue;
+        }
+        std::vector<std::string> found;
+        for (const auto& name : names)
+            if (tween->properties.has(name)) found.push_back(name);
+        if (found.empty()) continue;
+        if (found.size() == AuxFunctions::getObjectLength(tween->properties))
+            operation(static_cast<double>(i));
+        else
+            operation(static_cast<double>(splitTweens(static_cast<double>(i), found)));
+        affected = true;
+    }
+    return affected;
+}
+
+bool Tweens::removeTweensIn(const Value& target, std::span<const Value> names) {
+    auto& e = engine();
+    std::vector<std::string> list;
+    for (const Value& n : names) {
+        if (!n.isString() || std::find(list.begin(), list.end(), n.asString()) != list.end()) continue;
+        // A split property stands for its parts.
+        auto splitter = e.inited ? lookup(e.splitters, n.asString()) : nullptr;
+        if (splitter) {
+            ListPtr parts = callForList(splitter->splitValues, Value(splitter), {target, Value(nullptr)}, "a splitter's splitValues");
+            for (const Value& part : std::vector<Value>(parts->items)) list.push_back(readByName(part, "name").toString());
+        } else {
+            list.push_back(n.asString());
+        }
+    }
+    return affectTweens(&removeByIndex, target, list);
+}
+
+bool Tweens::pauseTweensIn(const Value& target, std::span<const Value> names) {
+    return affectTweens(&Tweens::pauseTweenByIndex, target, nameList(names));
+}
+
+bool Tweens::resumeTweensIn(const Value& target, std::span<const Value> names) {
+    return affectTweens(&Tweens::resumeTweenByIndex, target, nameList(names));
+}
+
+namespace {
+bool forEverySlot(bool (*operation)(double)) {
+    auto& e = engine();
+    if (!e.listExists) return false;
+    const size_t length = e.list.length();
+    for (size_t i = 0; i < length && e.listExists; ++i) operation(static_cast<double>(i));
+    return length > 0;
+}
+}  // namespace
+
+bool Tweens::removeAllTweens() { return forEverySlot(&removeByIndex); }
+bool Tweens::pauseAllTweens() { return forEverySlot(&Tweens::pauseTweenByIndex); }
+bool Tweens::resumeAllTweens() { return forEverySlot(&Tweens::resumeTweenByIndex); }
+
+bool Tweens::pauseTweenByIndex(double index) {
+    size_t i;
+    if (!slotIndex(index, i)) return false;
+    TweenListObj* tween = engine().list.slot(i).get();
+    if (!tween || !tween->listed_ || tween->isPaused) return false;
+    tween->timePaused = getCurrentTweeningTime(*tween);
+    tween->isPaused = true;
+    return true;
+}
+
+bool Tweens::resumeTweenByIndex(double index) {
+    size_t i;
+    if (!slotIndex(index, i)) return false;
+    TweenListObj* tween = engine().list.slot(i).get();
+    if (!tween || !tween->listed_ || !tween->isPaused) return false;
+    const double pausedFor = getCurrentTweeningTime(*tween) - tween->timePaused;
+    tween->timeStart += pausedFor;
+    tween->timeComplete += pausedFor;
+    tween->timePaused = kNaN;
+    tween->isPaused = false;
+    return true;
+}
+
+uint32_t Tweens::splitTweens(double index, const std::vector<std::string>& names) {
+    size_t i;
+    if (!slotIndex(index, i)) return kNoIndex;
+    TweenListObj* source = engine().list.slot(i).get();
+    if (!source || !source->listed_) return kNoIndex;
+    auto copy = source->clone(false);
+    for (const auto& name : names) source->properties.remove(name);
+    for (size_t k = 0; k < copy->properties.size();) {
+        const auto& name = copy->properties.at(k).name;
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            copy->properties.removeAt(k);
+        else
+            ++k;
+    }
+    appendTween(copy);
+    return static_cast<uint32_t>(engine().list.length() - 1);
+}
+
+void Tweens::setTimeScale(double scale) {
+    auto& e = engine();
+    if (std::isnan(scale)) scale = 1;
+    if (scale < 0.00001) scale = 0.00001;
+    if (scale == e.timeScale) return;
+    if (e.listExists) {
+        const double old = e.timeScale;
+        for (size_t i = 0; i < e.list.length(); ++i) {
+            TweenListObj* tween = e.list.slot(i).get();
+            if (!tween || !tween->listed_) continue;
+            const double now = getCurrentTweeningTime(*tween);
+            tween->timeStart = now - (now - tween->timeStart) * old / scale;
+            tween->timeComplete = now - (now - tween->timeComplete) * old / scale;
+            tween->timePaused = now - (now - tween->timePaused) * old / scale;
+        }
+    }
+    e.timeScale = scale;
+}
+
+bool Tweens::isTweening(const Value& target) {
+    auto& e = engine();
+    if (!e.listExists) return false;
+    for (size_t i = 0; i < e.list.length(); ++i) {
+        TweenListObj* tween = e.list.slot(i).get();
+        if (tween && tween->listed_ && target.looseEquals(tween->scope())) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> Tweens::getTweens(const Value& target) {
+    std::vector<std::string> names;
+    auto& e = engine();
+    if (!e.listExists) return names;
+    for (size_t i = 0; i < e.list.length(); ++i) {
+        TweenListObj* tween = e.list.slot(i).get();
+        if (!tween || !tween->listed_ || !target.looseEquals(tween->scope())) continue;
+        for (const auto& entry : tween->properties) names.push_back(entry.name);
+    }
+    return names;
+}
+
+double Tweens::getTweenCount(const Value& target) {
+    auto& e = engine();
+    if (!e.listExists) return 0;
+    double count = 0;
+    for (size_t i = 0; i < e.list.length(); ++i) {
+        TweenListObj* tween = e.list.slot(i).get();
+        if (tween && tween->listed_ && target.looseEquals(tween->scope()))
+            count += AuxFunctions::getObjectLength(tween->properties);
+    }
+    return count;
+}
+
+std::string Tweens::getVersion() { return "native 1.33.74"; }
+
+// --- Bookkeeping, inspection, test support ---
+
+void Tweens::scopeChanged(TweenListObj& tween, const Value&) {
+    if (!tween.listed_) return;
+    auto& index = engine().index;
+    index.unlink(tween);
+    index.link(tween);
+}
+
+bool Tweens::inited() { return engine().inited; }
+bool Tweens::engineExists() { return engine().engineExists; }
+std::shared_ptr<platform::MovieClip> Tweens::controller() { return engine().controller; }
+double Tweens::currentTime() { return engine().currentTime; }
+double Tweens::currentTimeFrame() { return engine().currentTimeFrame; }
+double Tweens::timeScale() { return engine().timeScale; }
+bool Tweens::hasTweenList() { return engine().listExists; }
+size_t Tweens::tweenListLength() { return engine().listExists ? engine().list.length() : 0; }
+
+std::shared_ptr<TweenListObj> Tweens::tweenAt(size_t index) {
+    auto& e = engine();
+    if (!e.listExists || index >= e.list.length()) return nullptr;
+    const auto& tween = e.list.slot(index);
+    return tween && tween->listed_ ? tween : nullptr;
+}
+
+std::shared_ptr<platform::Function> Tweens::transitionFor(std::string_view name) { return lookup(engine().transitions, name); }
+
+std::vector<std::string> Tweens::transitionNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, fn] : engine().transitions) names.push_back(name);
+    return names;
+}
+
+std::shared_ptr<SpecialProperty> Tweens::specialProperty(std::string_view name) {
+    return lookup(engine().specialProperties, name);
+}
+std::shared_ptr<SpecialPropertyModifier> Tweens::specialPropertyModifier(std::string_view name) {
+    return lookup(engine().modifiers, name);
+}
+std::shared_ptr<SpecialPropertySplitter> Tweens::specialPropertySplitter(std::string_view name) {
+    return lookup(engine().splitters, name);
+}
+
+void Tweens::resetForTests() {
+    auto& e = engine();
+    if (e.controller)
+        e.controller->removeEventListener(platform::event_type::ENTER_FRAME, platform::EventListener::function(&Tweens::onEnterFrame));
+    e.controller = nullptr;
+    dropList();
+    e.engineExists = false;
+    e.inited = false;
+    e.currentTime = kNaN;
+    e.currentTimeFrame = kNaN;
+    e.timeScale = 1;
+    e.transitions.clear();
+    e.specialProperties.clear();
+    e.modifiers.clear();
+    e.splitters.clear();
+    e.passDepth = 0;
+    autoOverwrite = true;
+}
+
+}  // namespace velmora::transitions
