@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "app/apps/MainApp.h"
+#include "app/data/GameData.h"
+#include "app/fla/TimelineClips.h"
+#include "platform/core/runtime.h"
+
+namespace {
+
+using platform::SymbolDef;
+
+std::shared_ptr<SymbolDef> clipSymbol(const std::string& id, const std::string& cls, int frames) {
+    auto s = std::make_shared<SymbolDef>();
+    s->id = id;
+    s->className = cls;
+    s->frames.resize(frames);
+    return s;
+}
+
+// A main timeline of 10 frames holding the intro on frame 1 (and on), and optionally a logo.
+class TimelineClipsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Runtime::reset();
+        data::GameData::reset();
+        apps::MainApp::services() = {};
+        auto& rt = platform::Runtime::current();
+        rt.classes().add<platform::MovieClip>("plain");
+        _fla::registerTimelineClips(rt.classes());
+        rt.library().addSymbol(clipSymbol("intro", "_fla::_preloaderandintro_1", 265));
+        rt.library().addSymbol(clipSymbol("logo", "_fla::zerravo_first_6", 60));
+        rt.library().addSymbol(clipSymbol("loop", "_fla::Timeline_165", 40));
+        rt.library().addSymbol(clipSymbol("stopper", "_fla::Timeline_96", 5));
+    }
+
+    // A plain main timeline (no class) of 10 frames whose frame 1 places the given symbols.
+    std::shared_ptr<platform::MovieClip> start(std::vector<std::string> children) {
+        auto main = clipSymbol("main", "plain", 10);
+        int depth = 1;
+        for (const auto& c : children) main->frames[0].placements.push_back({c, c, c, depth++, {}});
+        for (int f = 1; f < 10; ++f) main->frames[f].placements = main->frames[0].placements;
+        auto& rt = platform::Runtime::current();
+        rt.library().addSymbol(main);
+        return rt.startMainTimeline("main");
+    }
+    std::shared_ptr<platform::MovieClip> child(const std::string& name) {
+        return platform::Runtime::current().mainTimeline()->child<platform::MovieClip>(name);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) platform::Runtime::current().frame();
+    }
+};
+
+TEST_F(TimelineClipsTest, FullyLoadedMovieLetsTheIntroRunOnAndThenPlaysTheMainTimeline) {
+    auto main = start({"intro"});
+    auto intro = child("intro");
+    EXPECT_FALSE(main->isPlaying());  // frame 1 of the intro stopped it
+    frames(1);                        // intro to frame 2: the load check starts listening
+    EXPECT_EQ(intro->currentFrame(), 2);
+    frames(1);  // the check finds the movie whole and lets the intro play on
+    EXPECT_EQ(platform::enterFrameListenerCount(), 0u);
+    frames(86);
+    EXPECT_EQ(intro->currentFrame(), 89);
+    EXPECT_TRUE(main->get("a").looseEquals(1));
+    frames(176);
+    EXPECT_EQ(intro->currentFrame(), 265);
+    EXPECT_FALSE(intro->isPlaying());
+    EXPECT_TRUE(main->isPlaying());
+}
+
+TEST_F(TimelineClipsTest, LoadRatioIsRoundedToTheNearestPercent) {
+    struct Case {
+        uint32_t loaded, total;
+        bool runsOn;
+    };
+    for (Case c : {Case{995, 1000, true}, Case{994, 1000, false}, Case{1, 1, true}, Case{0, 5, false}}) {
+        SetUp();
+        platform::Runtime::current().loaderInfo() = {c.loaded, c.total};
+        start({"intro"});
+        auto intro = child("intro");
+        frames(3);
+        if (c.runsOn) EXPECT_GE(intro->currentFrame(), 3) << c.loaded << "/" << c.total;
+        else EXPECT_LE(intro->currentFrame(), 2) << c.loaded << "/" << c.total;
+    }
+}
+
+TEST_F(TimelineClipsTest, LogoPlaysOnlyWhenTheIntroHasMarkedTheRoot) {
+    auto main = start({"logo"});
+    auto logo = child("logo");
+    frames(3);
+    EXPECT_EQ(logo->currentFrame(), 1);
+
+    SetUp();
+    main = start({});
+    main->set("a", 1);
+    auto& rt = platform::Runtime::current();
+    auto built = rt.library().build("logo", rt.classes());
+    main->addChild(built);
+    platform::constructSubtree(built);
+    frames(70);
+    EXPECT_EQ(std::static_pointer_cast<platform::MovieClip>(built)->currentFrame(), 60);
+}
+
+TEST_F(TimelineClipsTest, LoopRepeatsFramesThirteenToThirtyThree) {
+    start({"loop", "stopper"});
+    auto loop = child("loop");
+    frames(32);  // reaching frame 33 jumps back to 13 within the same tick
+    EXPECT_EQ(loop->currentFrame(), 13);
+    frames(19);
+    EXPECT_EQ(loop->currentFrame(), 32);
+    frames(1);
+    EXPECT_EQ(loop->currentFrame(), 13);
+    EXPECT_EQ(child("stopper")->currentFrame(), 1);
+    EXPECT_FALSE(child("stopper")->isPlaying());
+}
+
+}  // namespace
