@@ -1,8 +1,13 @@
 #include "app/gameconfig.h"
 
+#include <cmath>
+#include <limits>
+
 #include "app/settings.h"
+#include "platform/core/runtime.h"
 
 int32_t gameconfig::Ad_y = 0;
+std::shared_ptr<platform::LocalStore> gameconfig::shareobjstatic;
 std::string gameconfig::appcodestr = app::Settings::builtIn().appCode;
 std::string gameconfig::playcodestr = app::Settings::builtIn().playCode;
 std::string gameconfig::OsType = app::Settings::builtIn().osType;
@@ -17,4 +22,40 @@ void gameconfig::applySettings() {
     OsType = s.osType;
     Ad_ID = s.adId;
     InterAd_ID = s.interAdId;
+}
+
+namespace {
+
+bool goodAdY(const platform::Value& v) {
+    if (!v.isNumber()) return false;
+    double d = v.asNumber();
+    return d == std::trunc(d) && d >= std::numeric_limits<int32_t>::min() && d <= std::numeric_limits<int32_t>::max();
+}
+
+bool goodAdId(const platform::Value& v) {
+    return v.isNull() || (v.isString() && v.asString().size() <= gameconfig::kMaxAdIdLength);
+}
+
+}  // namespace
+
+void gameconfig::openStore(const std::string& folder) {
+    shareobjstatic = platform::LocalStore::open(STORE_NAME, folder);
+    auto drop = [](const char* key) {
+        shareobjstatic->remove(key);
+        platform::trace(std::string("local store: stored ") + key + " ignored (wrong kind or size)");
+    };
+    if (shareobjstatic->has("Ad_y") && !goodAdY(shareobjstatic->get("Ad_y"))) drop("Ad_y");
+    if (shareobjstatic->has("Ad_ID") && !goodAdId(shareobjstatic->get("Ad_ID"))) drop("Ad_ID");
+}
+
+void gameconfig::ConfigUpdate() {
+    platform::Value storedY = shareobjstatic ? shareobjstatic->get("Ad_y") : platform::Value();
+    if (!storedY.isNullish()) {
+        if (storedY.toNumber() != 0) Ad_y = storedY.toInt32();
+        platform::Value storedId = shareobjstatic->get("Ad_ID");
+        // "noad" asks to keep the built-in identifier. So does a stored identifier with no
+        // value: the ads service is never initialised without an identifier.
+        if (!storedId.isNullish() && !(storedId.isString() && storedId.asString() == "noad")) Ad_ID = storedId.toString();
+    }
+    platform::trace(std::to_string(Ad_y) + "====" + Ad_ID);
 }

@@ -1,20 +1,36 @@
-// The program's configuration: store identifiers, platform type, ad identifiers and the button
-// offset Ad_y that the screens add to their buttons.
+// The program's configuration: store identifiers, platform type, ad identifiers, the button
+// offset Ad_y that the screens add to their buttons, and the local store "Pemberlo" in which
+// the cross-promotion replies leave "Ad_y" and "Ad_ID" for the next launch.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "platform/services/local_store.h"
 
 class gameconfig {
 public:
     // Vertical offset added to the screens' main buttons when they are set up.
     static int32_t Ad_y;
+    // The local store "Pemberlo"; null until openStore() (ConfigUpdate then sees no stored keys).
+    static std::shared_ptr<platform::LocalStore> shareobjstatic;
     static std::string appcodestr;
     static std::string playcodestr;
     static std::string OsType;
     static std::string Ad_ID;
     static std::string InterAd_ID;
 
+    static constexpr const char* STORE_NAME = "Pemberlo";
+    // Longest banner identifier taken from the store; a longer one is dropped.
+    static constexpr std::size_t kMaxAdIdLength = 256;
+
     // Takes the values of the current settings (start of a run, tests).
     static void applySettings();
+    // Opens the local store in `folder` (empty: the user's data folder) as shareobjstatic and
+    // drops stored keys of the wrong kind: "Ad_y" must be an integer within 32 bits, "Ad_ID" a
+    // text of at most kMaxAdIdLength characters or null.
+    static void openStore(const std::string& folder);
+    // Applies the stored "Ad_y" and "Ad_ID" and traces "<Ad_y>====<Ad_ID>". Once per launch.
+    static void ConfigUpdate();
 };

@@ -3,6 +3,7 @@
 #include "app/apps/MainApp.h"
 #include "app/fla/TimelineClips.h"
 #include "app/ui/Screens.h"
+#include "app/ui/UIGamePage.h"
 #include "minigames/register.h"
 
 namespace app {
@@ -14,7 +15,7 @@ void registerClasses(platform::ClassRegistry& classes) {
     classes.add<ui::UIWin>("ui::UIWin", {"replay_mc"});
     classes.add<ui::UILost>("ui::UILost", {"replay_mc"});
     // Shown without their behaviour until the round controller and the music are built.
-    classes.add<platform::MovieClip>("ui::UIGamePage");
+    classes.add<ui::UIGamePage>("ui::UIGamePage", {"knock_sd_mc", "btns_mc", "main_mc", "pause_mc", "panel_mc", "door_mc", "clock_mc", "pausePanel_mc", "head_mc", "knock_mc"});
     classes.add<platform::MovieClip>("_fla::mmm_49");
     _fla::registerTimelineClips(classes);
     minigames::registerClasses(classes);

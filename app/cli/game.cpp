@@ -19,6 +19,9 @@ bool startGame(const GameSetup& setup, std::string& error) {
         return false;
     }
     gameconfig::applySettings();
+    // The stored settings apply before any screen is built.
+    gameconfig::openStore(setup.storeDir);
+    gameconfig::ConfigUpdate();
     try {
         rt.startMainTimeline("main");
     } catch (const std::exception& e) {

@@ -1,0 +1,160 @@
+#include "platform/services/local_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/runtime.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+bool storable(const Value& v) {
+    if (v.isNull()) return true;
+    if (v.isNumber()) return std::isfinite(v.asNumber());
+    if (v.isString()) return v.asString().size() <= LocalStore::kMaxTextBytes;
+    return false;
+}
+
+// A JSON entry as a store value; undefined when it is of another kind or out of range.
+Value fromJson(const json& j) {
+    Value v;
+    if (j.is_null())
+        v = Value(nullptr);
+    else if (j.is_number_integer() || j.is_number_float())
+        v = Value(j.get<double>());
+    else if (j.is_string())
+        v = Value(j.get<std::string>());
+    return storable(v) ? v : Value();
+}
+
+json toJson(const Value& v) {
+    if (v.isNumber()) {
+        double d = v.asNumber();
+        if (d == std::trunc(d) && std::fabs(d) < 9.0e15) return json(static_cast<int64_t>(d));
+        return json(d);
+    }
+    if (v.isString()) return json(v.asString());
+    return json(nullptr);
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string LocalStore::defaultFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "tallimoo").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".local" / "share" / "tallimoo").string();
+    return "tallimoo";
+}
+
+std::shared_ptr<LocalStore> LocalStore::open(const std::string& name, const std::string& folder) {
+    auto store = std::make_shared<LocalStore>();
+    store->name_ = name;
+    store->folder_ = folder.empty() ? defaultFolder() : folder;
+    store->path_ = (fs::path(store->folder_) / (name + ".json")).string();
+    store->load();
+    return store;
+}
+
+void LocalStore::load() {
+    std::error_code ec;
+    if (!fs::exists(path_, ec)) return;  // first launch
+    auto ignore = [this](const std::string& why) {
+        data_.clear();
+        trace("local store " + path_ + " ignored: " + why);
+    };
+    auto size = fs::file_size(path_, ec);
+    if (ec) return ignore("cannot read it");
+    if (size > kMaxFileBytes) return ignore("too large");
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return ignore("cannot read it");
+    std::stringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return ignore("cannot read it");
+    json doc = json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded()) return ignore("not valid JSON");
+    if (!doc.is_object()) return ignore("not a JSON object");
+    for (const auto& [key, entry] : doc.items()) {
+        Value v = fromJson(entry);
+        if (!v.isUndefined()) data_[key] = v;
+    }
+}
+
+Value LocalStore::get(const std::string& key) const {
+    auto it = data_.find(key);
+    return it == data_.end() ? Value() : it->second;
+}
+
+bool LocalStore::set(const std::string& key, const Value& value) {
+    if (value.isUndefined()) {
+        data_.erase(key);
+        return true;
+    }
+    if (!storable(value)) return false;
+    data_[key] = value;
+    return true;
+}
+
+bool LocalStore::flush() {
+    json doc = json::object();
+    for (const auto& [key, value] : data_) doc[key] = toJson(value);
+    std::string bytes = doc.dump(2) + "\n";
+
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    std::string temp = (fs::path(folder_) / ("." + name_ + ".json.tmp")).string();
+    auto fail = [&](const char* step) {
+        trace("local store " + path_ + " not written: " + step + ": " + std::strerror(errno));
+        return false;
+    };
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("open");
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        errno = savedErrno;
+        ::unlink(temp.c_str());
+        return fail("write");
+    }
+    if (::rename(temp.c_str(), path_.c_str()) != 0) {
+        savedErrno = errno;
+        ::unlink(temp.c_str());
+        errno = savedErrno;
+        return fail("rename");
+    }
+    // Make the rename itself durable.
+    int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+}  // namespace platform
