@@ -1,0 +1,378 @@
+#include <cmath>
+
+#include "tests/velmora/tween_fixture.h"
+#include "velmora/transitions/Equations.h"
+
+namespace velmora::transitions::testing {
+namespace {
+
+using EngineTest = TweenTest;
+
+TEST_F(EngineTest, ButtonBounceRunsToItsEndAndTheEngineStopsAFrameLater) {
+    clock->set(10000);
+    auto button = platform::DisplayObject::make<platform::Sprite>();
+    ASSERT_TRUE(Tweens::addTween(button, record({{"time", 0.5}, {"scaleX", 1.1}, {"scaleY", 1.1}, {"transition", "easeOutElastic"}})));
+    ASSERT_EQ(Tweens::tweenListLength(), 1u);
+    auto tween = Tweens::tweenAt(0);
+    EXPECT_EQ(tween->timeStart, 10000);
+    EXPECT_EQ(tween->timeComplete, 10500);
+    EXPECT_EQ(tween->transition, Tweens::transitionFor("easeoutelastic"));
+    ASSERT_EQ(tween->properties.size(), 2u);
+    EXPECT_TRUE(std::isnan(tween->properties.find("scaleX")->valueStart));
+    EXPECT_EQ(tween->properties.find("scaleY")->valueComplete, 1.1);
+
+    frame(50);
+    EXPECT_NEAR(button->scaleX(), 1.125, 1e-12);
+    EXPECT_NEAR(button->scaleY(), 1.125, 1e-12);
+    frame(50);
+    EXPECT_NEAR(button->scaleX(), 1.1125, 1e-12);
+    frame(420);  // past the end: the exact end value
+    EXPECT_EQ(button->scaleX(), 1.1);
+    EXPECT_EQ(button->scaleY(), 1.1);
+    EXPECT_EQ(Tweens::tweenListLength(), 0u);
+    EXPECT_TRUE(Tweens::engineExists());  // the pass that emptied the list still returns true
+    frame(16);
+    EXPECT_FALSE(Tweens::engineExists());
+    EXPECT_FALSE(Tweens::hasTweenList());
+    EXPECT_EQ(Tweens::controller(), nullptr);
+    EXPECT_EQ(Tweens::currentTime(), 0);
+    EXPECT_EQ(Tweens::currentTimeFrame(), 0);
+    EXPECT_EQ(platform::enterFrameListenerCount(), 0u);
+}
+
+TEST_F(EngineTest, StartValuesAreReadAfterTheDelayAndAfterOnStart) {
+    auto target = record({{"x", 0}});
+    auto onStart = std::make_shared<Probe>();
+    onStart->then = [&] { target->set("x", 60); };
+    Tweens::addTween(target, record({{"x", 100}, {"time", 1}, {"delay", 0.5}, {"transition", "linear"}, {"onStart", probe(onStart)}}));
+    target->set("x", 50);
+    frame(250);
+    EXPECT_EQ(onStart->calls, 0);
+    EXPECT_EQ(target->get("x").toNumber(), 50);
+    EXPECT_FALSE(Tweens::tweenAt(0)->hasStarted);
+    frame(250);  // the delay is over: onStart, then the start value 60
+    EXPECT_EQ(onStart->calls, 1);
+    EXPECT_EQ(onStart->receiver.asObject(), target);
+    EXPECT_EQ(Tweens::tweenAt(0)->properties.find("x")->valueStart, 60);
+    frame(500);
+    EXPECT_DOUBLE_EQ(target->get("x").toNumber(), 80);
+    frame(500);
+    EXPECT_EQ(target->get("x").toNumber(), 100);
+}
+
+TEST_F(EngineTest, FrameTimedTweenUpdatesTenTimes) {
+    auto target = record({{"x", 0}});
+    auto onUpdate = std::make_shared<Probe>();
+    Tweens::addTween(target, record({{"x", 10}, {"time", 10}, {"useFrames", 1}, {"transition", "linear"}, {"onUpdate", probe(onUpdate)}}));
+    auto tween = Tweens::tweenAt(0);
+    EXPECT_EQ(tween->timeStart, 0);
+    EXPECT_EQ(tween->timeComplete, 10);
+    frame();
+    EXPECT_EQ(target->get("x").toNumber(), 1);
+    for (int i = 0; i < 9; ++i) frame(1000);
+    EXPECT_EQ(onUpdate->calls, 10);
+    EXPECT_EQ(target->get("x").toNumber(), 10);
+    EXPECT_EQ(Tweens::tweenListLength(), 0u);
+}
+
+TEST_F(EngineTest, PropertyTheTargetLacksIsReportedAndStartsAtItsEnd) {
+    auto target = record();
+    Tweens::addTween(target, record({{"y", 5}, {"time", 1}}));
+    ASSERT_EQ(traceLines().size(), 1u);
+    EXPECT_EQ(traceLines()[0],
+              "## [Tweens] Error: The property 'y' doesn't seem to be a normal object property of [object Object] or a "
+              "registered special property.");
+    frame(100);
+    EXPECT_EQ(target->get("y").toNumber(), 5);
+}
+
+TEST_F(EngineTest, RoundedValuesGoHalfUp) {
+    auto target = record({{"a", 0}, {"b", 0}, {"c", 0}});
+    Tweens::addTween(target, record({{"a", 25}, {"b", -25}, {"time", 1}, {"transition", "linear"}, {"rounded", true}}));
+    Tweens::addTween(target, record({{"c", 7.6}, {"time", 0.2}, {"rounded", true}}));
+    frame(500);
+    EXPECT_EQ(target->get("a").toNumber(), 13);
+    EXPECT_EQ(target->get("b").toNumber(), -12);
+    EXPECT_EQ(target->get("c").toNumber(), 8);
+}
+
+TEST_F(EngineTest, SkipUpdatesWritesOnEveryThirdFrameAndAlwaysAtTheEnd) {
+    auto target = record({{"x", 0}});
+    auto onUpdate = std::make_shared<Probe>();
+    Tweens::addTween(target, record({{"x", 100}, {"time", 1}, {"transition", "linear"}, {"skipUpdates", 2}, {"onUpdate", probe(onUpdate)}}));
+    std::vector<int> calls;
+    for (int i = 0; i < 6; ++i) {
+        frame(100);
+        calls.push_back(onUpdate->calls);
+    }
+    EXPECT_EQ(calls, (std::vector<int>{1, 1, 1, 2, 2, 2}));
+    frame(500);  // the end frame writes whatever the count
+    EXPECT_EQ(onUpdate->calls, 3);
+    EXPECT_EQ(target->get("x").toNumber(), 100);
+}
+
+TEST_F(EngineTest, ImmediateTweenCompletesInsideAddTween) {
+    auto target = record({{"x", 0}});
+    auto onComplete = std::make_shared<Probe>();
+    Tweens::addTween(target, record({{"x", 3}, {"time", "soon"}, {"onComplete", probe(onComplete)}}));
+    EXPECT_EQ(target->get("x").toNumber(), 3);
+    EXPECT_EQ(onComplete->calls, 1);
+    EXPECT_EQ(Tweens::tweenListLength(), 1u);
+    EXPECT_EQ(Tweens::tweenAt(0), nullptr);  // emptied, taken out by the next pass
+    frame();
+    EXPECT_EQ(Tweens::tweenListLength(), 0u);
+}
+
+TEST_F(EngineTest, TransitionNamesFallBackToEaseOutExpo) {
+    auto target = record({{"x", 0}});
+    auto custom = platform::Function::make([](const Value&, std::span<const Value>) { return Value(42); });
+    struct Case {
+        Value transition;
+        std::shared_ptr<platform::Function> expected;
+    };
+    Tweens::init();
+    const Case cases[] = {
+        {"EASEOUTBOUNCE", Tweens::transitionFor("easeoutbounce")},
+        {"noSuchEase", Tweens::transitionFor("easeoutexpo")},
+        {Value(), Tweens::transitionFor("easeoutexpo")},
+        {Value(5), Tweens::transitionFor("easeoutexpo")},  // wrong type: falls back
+        {Value(custom), custom},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Tweens::addTween(target, record({{"x", 1}, {"time", 1}, {"transition", c.transition}, {"overwrite", false}})));
+        EXPECT_EQ(Tweens::tweenAt(Tweens::tweenListLength() - 1)->transition, c.expected) << c.transition.toString();
+    }
+    ASSERT_EQ(traceLines().size(), 1u);
+    EXPECT_NE(traceLines()[0].find("## [Tweens] Error: The transition 5"), std::string::npos);
+    frame(100);
+    EXPECT_EQ(target->get("x").toNumber(), 42);  // the custom function ran last
+}
+
+TEST_F(EngineTest, TimeScaleShortensNewTweens) {
+    clock->set(1000);
+    Tweens::setTimeScale(2);
+    Tweens::addTween(record({{"x", 0}}), record({{"x", 1}, {"time", 1}, {"delay", 1}}));
+    EXPECT_EQ(Tweens::tweenAt(0)->timeStart, 1500);
+    EXPECT_EQ(Tweens::tweenAt(0)->timeComplete, 2000);
+}
+
+TEST_F(EngineTest, FrameTimesUseTheFrameCount) {
+    Tweens::addTween(record({{"x", 0}}), record({{"x", 1}, {"time", 100}, {"useFrames", true}}));
+    for (int i = 0; i < 10; ++i) frame(16);
+    Tweens::addTween(record({{"y", 0}}), record({{"y", 1}, {"time", 5}, {"delay", 2}, {"useFrames", true}}));
+    EXPECT_EQ(Tweens::tweenAt(1)->timeStart, 12);
+    EXPECT_EQ(Tweens::tweenAt(1)->timeComplete, 17);
+}
+
+TEST_F(EngineTest, TargetListGivesOneTweenPerTarget) {
+    auto a = record({{"x", 0}});
+    auto b = record({{"x", 0}});
+    Tweens::addTween(platform::List::make({Value(a), Value(b), Value(nullptr)}), record({{"x", 4}, {"time", 1}}));
+    ASSERT_EQ(Tweens::tweenListLength(), 3u);
+    EXPECT_NE(Tweens::tweenAt(0)->properties.find("x"), Tweens::tweenAt(1)->properties.find("x"));
+    frame(1000);
+    EXPECT_EQ(a->get("x").toNumber(), 4);
+    EXPECT_EQ(b->get("x").toNumber(), 4);
+    EXPECT_EQ(Tweens::tweenListLength(), 0u);  // the null target's tween left silently
+    EXPECT_TRUE(traceLines().empty());
+    // The same object twice: the second tween takes the property.
+    Tweens::addTween(platform::List::make({Value(a), Value(a)}), record({{"x", 8}, {"time", 1}}));
+    EXPECT_EQ(Tweens::tweenAt(Tweens::tweenListLength() - 2), nullptr);
+    EXPECT_NE(Tweens::tweenAt(Tweens::tweenListLength() - 1), nullptr);
+}
+
+TEST_F(EngineTest, MissingOrEmptyArgumentsAreHarmless) {
+    EXPECT_FALSE(Tweens::addTween(nullptr, record({{"x", 1}})));
+    EXPECT_FALSE(Tweens::addTween(0, record({{"x", 1}})));
+    EXPECT_FALSE(Tweens::inited());  // a false target changes nothing
+
+    EXPECT_FALSE(Tweens::addTween(record(), nullptr));
+    EXPECT_FALSE(Tweens::addCaller(record(), Value()));
+    ASSERT_EQ(traceLines().size(), 2u);
+    EXPECT_EQ(traceLines()[0], "## [Tweens] Error: addTween was called without a parameter object; no tween was added.");
+    EXPECT_EQ(traceLines()[1], "## [Tweens] Error: addCaller was called without a parameter object; no caller was added.");
+
+    // An empty target list with a property: nothing to add, nothing to check.
+    EXPECT_TRUE(Tweens::addTween(platform::List::make(), record({{"x", 1}})));
+    EXPECT_EQ(Tweens::tweenListLength(), 0u);
+    EXPECT_TRUE(Tweens::engineExists());
+}
+
+TEST_F(EngineTest, CallbackErrorsAreReportedWithTheirExactTexts) {
+    auto target = record({{"x", 0}});
+    Tweens::addTween(target, record({{"x", 1}, {"time", 1}, {"onUpdate", thrower("Error: boom\n\tat update()")}}));
+    Tweens::addTween(record({{"x", 0}}), record({{"x", 1}, {"time", 1}, {"onComplete", thrower("")}}));
+    frame(1000);
+    ASSERT_EQ(traceLines().size(), 2u);
+    EXPECT_EQ(traceLines()[0],
+              "## [Tweens] Error: [object Object] raised an error while executing the 'onUpdate'handler. \nError: boom\n\tat update()");
+    EXPECT_EQ(traceLines()[1], "## [Tweens] Error: [object Object] raised an error while executing the 'onComplete'handler. \nnull");
+}
+
+TEST_F(EngineTest, OnErrorReceivesTheTargetAndTheError) {
+    auto target = record({{"x", 0}});
+    auto errorScope = record();
+    auto onError = std::make_shared<Probe>();
+    auto onComplete = std::make_shared<Probe>();
+    Tweens::addTween(target, record({{"x", 1}, {"time", 1}, {"onUpdate", thrower("S")}, {"onError", probe(onError)},
+                                     {"onErrorScope", errorScope}, {"onComplete", probe(onComplete)}}));
+    frame(500);
+    frame(500);
+    EXPECT_EQ(onError->calls, 2);  // once per failing update; the tween runs on
+    EXPECT_EQ(onComplete->calls, 1);
+    EXPECT_EQ(onError->receiver.asObject(), errorScope);
+    ASSERT_EQ(onError->args.size(), 2u);
+    EXPECT_EQ(onError->args[0].asObject(), target);
+    auto error = onError->args[1].as<CallbackError>();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->error().stackTrace(), "S");
+    EXPECT_TRUE(traceLines().empty());
+
+    // An onError that fails itself: both stack traces on one line.
+    Tweens::addTween(target, record({{"x", 2}, {"time", 1}, {"onStart", thrower("first")}, {"onError", thrower("")}}));
+    frame(10);
+    ASSERT_EQ(traceLines().size(), 1u);
+    EXPECT_EQ(traceLines()[0],
+              "## [Tweens] Error: [object Object] raised an error while executing the 'onError' handler. Original error:\n "
+              "first\nonError error: null");
+}
+
+TEST_F(EngineTest, CallbacksGetTheirScopeAndArguments) {
+    auto target = record({{"x", 0}});
+    auto scope = record();
+    auto onUpdate = std::make_shared<Probe>();
+    Tweens::addTween(target, record({{"x", 1}, {"time", 1}, {"onUpdate", probe(onUpdate)}, {"onUpdateScope", scope},
+                                     {"onUpdateParams", platform::List::make({Value(7), Value("seven")})}}));
+    frame(100);
+    EXPECT_EQ(onUpdate->receiver.asObject(), scope);
+    ASSERT_EQ(onUpdate->args.size(), 2u);
+    EXPECT_EQ(onUpdate->args[1].toString(), "seven");
+    EXPECT_THROW(Tweens::addTween(target, record({{"x", 1}, {"onStart", 3}})), platform::ScriptError);
+}
+
+// --- Mutation during a pass ---
+
+TEST_F(EngineTest, TweenAddedFromOnCompleteRunsInTheSamePass) {
+    auto a = record({{"x", 0}});
+    auto b = record({{"y", 0}});
+    auto onComplete = std::make_shared<Probe>();
+    onComplete->then = [&] { Tweens::addTween(b, record({{"y", 10}, {"time", 1}, {"transition", "linear"}})); };
+    Tweens::addTween(a, record({{"x", 1}, {"time", 0.5}, {"onComplete", probe(onComplete)}}));
+    frame(500);
+    ASSERT_EQ(Tweens::tweenListLength(), 1u);
+    EXPECT_TRUE(Tweens::tweenAt(0)->hasStarted);  // visited later in the same pass
+    EXPECT_EQ(b->get("y").toNumber(), 0);
+    frame(500);
+    EXPECT_EQ(b->get("y").toNumber(), 5);
+}
+
+TEST_F(EngineTest, CallbacksThatRemoveTweensDuringThePass) {
+    auto a = record({{"x", 0}});
+    auto b = record({{"x", 0}});
+    auto c = record({{"x", 0}});
+    // a's update removes itself and b (ahead in the list); c runs on untouched.
+    auto onUpdate = std::make_shared<Probe>();
+    onUpdate->then = [&] {
+        Tweens::removeTweens(a);
+        Tweens::removeTweens(b);
+        Tweens::removeTweenByIndex(0, true);  // even a shifting removal keeps the pass sound
+    };
+    Tweens::addTween(a, record({{"x", 1}, {"time", 1}, {"transition", "linear"}, {"onUpdate", probe(onUpdate)}}));
+    Tweens::addTween(b, record({{"x", 1}, {"time", 1}, {"transition", "linear"}}));
+    Tweens::addTween(c, record({{"x", 1}, {"time", 1}, {"transition", "linear"}}));
+    frame(500);
+    EXPECT_EQ(onUpdate->calls, 1);
+    EXPECT_EQ(b->get("x").toNumber(), 0);
+    EXPECT_DOUBLE_EQ(c->get("x").toNumber(), 0.5);
+    frame(500);
+    EXPECT_EQ(c->get("x").toNumber(), 1);
+    EXPECT_EQ(Tweens::tweenListLength(), 0u);
+}
+
+TEST_F(EngineTest, TargetDroppedByEverythingElseStaysAliveForItsTween) {
+    auto stage = platform::Runtime::current().stage();
+    std::weak_ptr<platform::Sprite> weak;
+    {
+        auto button = platform::DisplayObject::make<platform::Sprite>();
+        stage->addChild(button);
+        weak = button;
+        Tweens::addTween(button, record({{"scaleX", 2}, {"time", 1}}));
+        stage->removeChild(button.get());
+    }
+    ASSERT_FALSE(weak.expired());
+    frame(500);
+    EXPECT_GT(weak.lock()->scaleX(), 1);
+    frame(500);
+    frame(16);
+    EXPECT_TRUE(weak.expired());  // released once the tween is gone
+}
+
+TEST_F(EngineTest, TargetSetToNullLeavesWithoutCallbacks) {
+    auto target = record({{"x", 0}});
+    auto onComplete = std::make_shared<Probe>();
+    Tweens::addTween(target, record({{"x", 1}, {"time", 1}, {"onComplete", probe(onComplete)}}));
+    frame(100);
+    Tweens::tweenAt(0)->setScope(nullptr);
+    frame(100);
+    EXPECT_EQ(Tweens::tweenListLength(), 0u);
+    EXPECT_EQ(onComplete->calls, 0);
+}
+
+TEST_F(EngineTest, PausedTweenKeepsTheEngineRunning) {
+    auto target = record({{"x", 0}});
+    Tweens::addTween(target, record({{"x", 1}, {"time", 1}}));
+    Tweens::pauseTweens(target);
+    for (int i = 0; i < 5; ++i) frame(1000);
+    EXPECT_TRUE(Tweens::engineExists());
+    EXPECT_EQ(target->get("x").toNumber(), 0);
+}
+
+// --- Callers ---
+
+TEST_F(EngineTest, CallerCallsAtItsMomentsAndCatchesUp) {
+    struct Case {
+        bool waitFrames;
+        std::vector<int64_t> steps;
+        std::vector<int> callsAfterEach;
+    };
+    const Case cases[] = {
+        {false, {250, 250, 249, 1, 250}, {1, 2, 2, 3, 4}},
+        {false, {600, 400}, {2, 4}},
+        {true, {600, 16, 400, 16}, {1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        Tweens::resetForTests();
+        auto onUpdate = std::make_shared<Probe>();
+        auto onComplete = std::make_shared<Probe>();
+        Tweens::addCaller(record(), record({{"count", 4}, {"time", 1}, {"transition", "linear"}, {"waitFrames", c.waitFrames},
+                                            {"onUpdate", probe(onUpdate)}, {"onComplete", probe(onComplete)}}));
+        ASSERT_TRUE(Tweens::tweenAt(0)->isCaller);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            frame(c.steps[i]);
+            EXPECT_EQ(onUpdate->calls, c.callsAfterEach[i]) << "step " << i;
+        }
+        EXPECT_EQ(onComplete->calls, 1);
+        EXPECT_EQ(Tweens::tweenListLength(), 0u);
+    }
+}
+
+TEST_F(EngineTest, CallerWithoutAFiniteCountEndsWhenItsTimeIsUp) {
+    const double counts[] = {std::nan(""), INFINITY};
+    for (double count : counts) {
+        Tweens::resetForTests();
+        auto onUpdate = std::make_shared<Probe>();
+        auto onComplete = std::make_shared<Probe>();
+        Value countValue = std::isnan(count) ? Value() : Value(count);
+        Tweens::addCaller(record(), record({{"count", countValue}, {"time", 1}, {"onUpdate", probe(onUpdate)},
+                                            {"onComplete", probe(onComplete)}}));
+        frame(500);
+        EXPECT_EQ(Tweens::tweenListLength(), 1u);
+        frame(500);
+        EXPECT_EQ(onUpdate->calls, 0);
+        EXPECT_EQ(onComplete->calls, 1);
+        EXPECT_EQ(Tweens::tweenListLength(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace velmora::transitions::testing

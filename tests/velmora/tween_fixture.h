@@ -1,0 +1,66 @@
+// Shared fixture of the tween engine tests: a fresh runtime with a virtual clock and a reset
+// engine; frames are driven by advancing the clock and broadcasting "enterFrame".
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/display.h"
+#include "platform/core/runtime.h"
+#include "velmora/transitions/Tweens.h"
+
+namespace velmora::transitions::testing {
+
+using platform::Record;
+using platform::Value;
+
+class TweenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Runtime::reset();
+        clock = std::make_shared<platform::VirtualClock>();
+        platform::Runtime::current().setClock(clock);
+        Tweens::resetForTests();
+    }
+    void TearDown() override { Tweens::resetForTests(); }
+
+    // Advances the clock and runs one frame event.
+    void frame(int64_t ms = 0) {
+        clock->advance(ms);
+        platform::broadcastEnterFrame();
+    }
+    const std::vector<std::string>& traceLines() const { return platform::Runtime::current().traceLines(); }
+
+    static std::shared_ptr<Record> record(std::initializer_list<std::pair<std::string, Value>> init = {}) {
+        return Record::make(init);
+    }
+    // A callback that counts its calls and remembers the receiver and arguments of the last one.
+    struct Probe {
+        int calls = 0;
+        Value receiver;
+        std::vector<Value> args;
+        std::function<void()> then;
+    };
+    static Value probe(const std::shared_ptr<Probe>& p) {
+        return Value(platform::Function::make([p](const Value& self, std::span<const Value> args) {
+            ++p->calls;
+            p->receiver = self;
+            p->args.assign(args.begin(), args.end());
+            if (p->then) p->then();
+            return Value();
+        }));
+    }
+    static Value thrower(std::string stack) {
+        return Value(platform::Function::make([stack](const Value&, std::span<const Value>) -> Value {
+            throw platform::ScriptError("boom", stack);
+        }));
+    }
+
+    std::shared_ptr<platform::VirtualClock> clock;
+};
+
+}  // namespace velmora::transitions::testing
