@@ -498,7 +498,7 @@ private:
     bool playing_ = false;
     bool constructed_ = false;
     std::map<int, FrameScript> scripts_;
-    // Frame whose script waits for construction to finish (0: none).
+    // Frame whose sound and script wait for construction to finish (0: none).
     int pendingScript_ = 0;
 };
 

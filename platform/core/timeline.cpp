@@ -165,6 +165,11 @@ void MovieClip::runConstruction() {
     // during construction already ran one.
     if (pendingScript_ != 0 && pendingScript_ == currentFrame_) {
         pendingScript_ = 0;
+        // The frame shown first starts its sound as any later entry does.
+        if (symbol_ && currentFrame_ <= symbol_->totalFrames()) {
+            const auto& sound = symbol_->frames[currentFrame_ - 1].sound;
+            if (!sound.empty()) Runtime::current().playFrameSound(sound);
+        }
         if (auto it = scripts_.find(currentFrame_); it != scripts_.end() && it->second) {
             FrameScript script = it->second;
             script();
@@ -240,14 +245,17 @@ void MovieClip::enterFrameNumber(int frame) {
     if (symbol_) {
         applyTimelineFrame(old, frame);
         if (currentFrame_ != frame) return;  // a set-up during the jump moved on already
-        const auto& sound = symbol_->frames[frame - 1].sound;
-        if (!sound.empty()) Runtime::current().playFrameSound(sound);
     }
     if (!constructed_) {
+        // The frame's sound and script wait for the set-up (runConstruction).
         pendingScript_ = frame;
         return;
     }
     pendingScript_ = 0;
+    if (symbol_) {
+        const auto& sound = symbol_->frames[frame - 1].sound;
+        if (!sound.empty()) Runtime::current().playFrameSound(sound);
+    }
     if (auto it = scripts_.find(frame); it != scripts_.end() && it->second) {
         FrameScript script = it->second;  // the script may replace itself
         script();

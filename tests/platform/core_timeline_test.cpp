@@ -299,6 +299,32 @@ TEST_F(TimelineTest, ConstructMakesACodeClassAndRunsItsSetUp) {
     EXPECT_EQ(gLog.size(), 2u);
 }
 
+TEST_F(TimelineTest, SoundOfTheFirstFrameStartsWhenTheClipIsShown) {
+    auto& rt = Runtime::current();
+    auto def = symbol("Chime", "test::Child", 2);
+    def->frames[0].sound = "chime";
+    auto holder = symbol("Holder", "", 1);
+    holder->frames[0].placements = {place("c", "chime_mc", "Chime", 1)};
+    auto main = rt.startMainTimeline("Holder");
+    EXPECT_EQ(gLog, (Log{"chime_mc bind stage=1 parent=1", "chime_mc construct", "sound chime"}));
+
+    // Played once per entry: the wrap back to frame 1 plays it again, frame 2 has none.
+    auto chime = main->child<MovieClip>("chime_mc");
+    gLog.clear();
+    chime->advanceFrame();
+    chime->advanceFrame();
+    EXPECT_EQ(gLog, (Log{"sound chime"}));
+
+    // A jump made before the set-up plays the sound of the frame it lands on, once, with the
+    // frame's script after the set-up.
+    auto early = std::static_pointer_cast<MovieClip>(rt.library().build("Chime", rt.classes()));
+    early->gotoAndStop(2);
+    early->gotoAndStop(1);
+    gLog.clear();
+    constructSubtree(early);
+    EXPECT_EQ(scriptsAndSounds(), (Log{"sound chime"}));
+}
+
 TEST_F(TimelineTest, UnregisteredClassIsAnArtworkError) {
     symbol("Orphan", "test::Missing", 1);
     EXPECT_THROW(Runtime::current().library().build("Orphan", Runtime::current().classes()), ArtworkError);
