@@ -186,8 +186,12 @@ void broadcastEnterFrame(const std::function<void(const std::exception&)>& onErr
     static std::vector<std::shared_ptr<Object>> live;
     static std::shared_ptr<Event> event = Event::make(event_type::ENTER_FRAME);
     live.clear();
-    for (const auto& e : enterFrameRegistry())
+    for (auto& e : enterFrameRegistry()) {
+        // A dispatcher that registered in its constructor was not shared yet: take its weak
+        // reference now (one that died has left the registry in its destructor).
+        if (e.weak.expired()) e.weak = e.raw->weak_from_this();
         if (auto p = e.weak.lock()) live.push_back(std::move(p));
+    }
     std::vector<std::shared_ptr<Object>> snapshot;
     snapshot.swap(live);
     std::exception_ptr firstError;

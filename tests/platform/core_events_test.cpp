@@ -294,6 +294,24 @@ TEST_F(EventsTest, EnterFrameIsBroadcastToEveryListenerOnTheListOrNot) {
     EXPECT_EQ(enterFrameListenerCount(), before);
 }
 
+// Listens for "enterFrame" from its constructor, before anything holds it.
+class SelfTicker : public MovieClip {
+public:
+    explicit SelfTicker(Log* log) {
+        addEventListener(event_type::ENTER_FRAME, EventListener::lambda(this, [log](Event&) { log->push_back("tick"); }));
+    }
+};
+
+TEST_F(EventsTest, EnterFrameReachesADispatcherThatListenedFromItsConstructor) {
+    auto ticker = DisplayObject::make<SelfTicker>(&log);
+    broadcastEnterFrame();
+    broadcastEnterFrame();
+    EXPECT_EQ(log, (Log{"tick", "tick"}));
+    ticker.reset();
+    broadcastEnterFrame();
+    EXPECT_EQ(log.size(), 2u);
+}
+
 TEST_F(EventsTest, EnterFrameListenerAddedDuringTheBroadcastWaitsAFrame) {
     auto late = DisplayObject::make<MovieClip>();
     c->addEventListener(event_type::ENTER_FRAME, EventListener::lambda(this, [&](Event&) {
