@@ -14,9 +14,10 @@ struct EnterFrameEntry {
     EventDispatcher* raw;
     std::weak_ptr<Object> weak;
 };
+// Never destroyed: dispatchers may still unregister while the process exits.
 std::vector<EnterFrameEntry>& enterFrameRegistry() {
-    static std::vector<EnterFrameEntry> registry;
-    return registry;
+    static auto* registry = new std::vector<EnterFrameEntry>();
+    return *registry;
 }
 
 void registerEnterFrame(EventDispatcher* d) {
@@ -117,7 +118,7 @@ void EventDispatcher::invokeListeners(Event& event, bool capturePhase) {
     if (listeners_.empty()) return;
     // Snapshot: listeners added during this turn wait for the next dispatch. Snapshot buffers are
     // pooled by nesting depth so that a steady dispatch allocates nothing.
-    static std::vector<std::vector<std::shared_ptr<Entry>>> pool;
+    static auto& pool = *new std::vector<std::vector<std::shared_ptr<Entry>>>();  // never destroyed
     static size_t depth = 0;
     if (pool.size() <= depth) pool.resize(depth + 1);
     std::vector<std::shared_ptr<Entry>> snapshot;
@@ -183,8 +184,8 @@ void EventDispatcher::dispatchToSelf(const std::shared_ptr<Event>& event) {
 void broadcastEnterFrame(const std::function<void(const std::exception&)>& onError) {
     // Snapshot of live dispatchers: one that registers during the broadcast waits a frame. The
     // snapshot buffer and the event are reused, so a steady frame allocates nothing here.
-    static std::vector<std::shared_ptr<Object>> live;
-    static std::shared_ptr<Event> event = Event::make(event_type::ENTER_FRAME);
+    static auto& live = *new std::vector<std::shared_ptr<Object>>();  // never destroyed
+    static auto& event = *new std::shared_ptr<Event>(Event::make(event_type::ENTER_FRAME));
     live.clear();
     for (auto& e : enterFrameRegistry()) {
         // A dispatcher that registered in its constructor was not shared yet: take its weak

@@ -6,8 +6,10 @@
 namespace platform {
 
 namespace {
-std::unique_ptr<Runtime>& currentRuntime() {
-    static std::unique_ptr<Runtime> rt;
+// The runtime of the process is not destroyed at exit: its display list would send events to
+// game code whose static state is already gone. reset() replaces it at a well-defined time.
+Runtime*& currentRuntime() {
+    static Runtime* rt = nullptr;
     return rt;
 }
 
@@ -81,14 +83,15 @@ Runtime::~Runtime() {
 
 Runtime& Runtime::current() {
     auto& rt = currentRuntime();
-    if (!rt) rt = std::make_unique<Runtime>();
+    if (!rt) rt = new Runtime();
     return *rt;
 }
 
 void Runtime::reset() {
     auto& rt = currentRuntime();
-    rt.reset();
-    rt = std::make_unique<Runtime>();
+    delete rt;
+    rt = nullptr;
+    rt = new Runtime();
 }
 
 double Runtime::random() {

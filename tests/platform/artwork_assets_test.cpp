@@ -2,23 +2,16 @@
 // labels and instance names that the game's code drives.
 #include "tests/platform/artwork_fixture.h"
 
+#include "app/register.h"
+
 using namespace platform;
 
 namespace {
 
+// The classes the program registers for the artwork's symbols.
 ClassRegistry screenClasses() {
     ClassRegistry c;
-    auto clip = [] { return std::make_shared<MovieClip>(); };
-    c.add("apps::MainApp", clip, {"music_mc"});
-    c.add("_fla::mmm_49", clip, {"music_mc"});
-    c.add("ui::UIStartPage", clip, {"play_mc", "help_mc"});
-    c.add("ui::UIHelp", clip, {"start_mc"});
-    c.add("ui::UIWin", clip, {"replay_mc"});
-    c.add("ui::UILost", clip, {"replay_mc"});
-    c.add("ui::UIGamePage", clip,
-          {"knock_sd_mc", "btns_mc", "main_mc", "pause_mc", "panel_mc", "door_mc", "clock_mc.m_mc",
-           "pausePanel_mc.resume_mc", "head_mc", "knock_mc"},
-          {{"btns_mc.p", 8}, {"btns_mc.r", 8}});
+    app::registerClasses(c);
     return c;
 }
 
