@@ -11,10 +11,10 @@ PropertyInfoObj::PropertyInfoObj(double valueStart, double valueComplete, Value 
                                  Value modifierParameters)
     : valueStart(valueStart),
       valueComplete(valueComplete),
-      originalValueComplete(std::move(originalValueComplete)),
-      arrayIndex(arrayIndex),
       isSpecialProperty(isSpecialProperty),
       hasModifier(modifierFunction != nullptr),
+      originalValueComplete(std::move(originalValueComplete)),
+      arrayIndex(arrayIndex),
       modifierFunction(std::move(modifierFunction)),
       modifierParameters(std::move(modifierParameters)),
       extra_(std::move(extra)) {}

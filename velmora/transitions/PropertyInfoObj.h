@@ -26,10 +26,10 @@ public:
 
     double valueStart;
     double valueComplete;
-    platform::Value originalValueComplete;
-    double arrayIndex;
     bool isSpecialProperty;
     bool hasModifier;
+    platform::Value originalValueComplete;
+    double arrayIndex;
     std::shared_ptr<platform::Function> modifierFunction;
     platform::Value modifierParameters;
 

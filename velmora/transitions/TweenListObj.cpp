@@ -45,9 +45,9 @@ TweenListObj::TweenListObj(Value scope, double timeStart, double timeComplete, b
     : timeStart(timeStart),
       timeComplete(timeComplete),
       useFrames(useFrames),
-      transition(std::move(transition)),
+      scope_(std::move(scope)),
       transitionParams(std::move(transitionParams)),
-      scope_(std::move(scope)) {}
+      transition(std::move(transition)) {}
 
 TweenListObj::~TweenListObj() = default;
 

@@ -79,39 +79,43 @@ public:
     // The native equation behind `transition`, or null when it is another function.
     EquationFn nativeTransition() const;
 
+    // The fields a running tween reads on every frame come first, to share cache lines.
     PropertyMap properties;  // empty for a caller
     double timeStart;
     double timeComplete;
-    bool useFrames;
-    std::shared_ptr<platform::Function> transition;
-    platform::Value transitionParams;
-    FunctionPtr onStart, onUpdate, onComplete, onOverwrite, onError;
-    ListPtr onStartParams, onUpdateParams, onCompleteParams, onOverwriteParams;
-    platform::Value onStartScope, onUpdateScope, onCompleteScope, onOverwriteScope, onErrorScope;
-    bool rounded = false;
-    bool isPaused = false;
-    double timePaused = std::numeric_limits<double>::quiet_NaN();
-    bool isCaller = false;
-    double count = std::numeric_limits<double>::quiet_NaN();
-    double timesCalled = 0;
-    bool waitFrames = false;
     double skipUpdates = 0;
     double updatesSkipped = 0;
+    bool useFrames;
+    bool rounded = false;
+    bool isPaused = false;
+    bool isCaller = false;
     bool hasStarted = false;
+    bool waitFrames = false;
 
 private:
     friend class Tweens;
     friend class TweenIndex;
-
+    bool listed_ = false;  // occupies a slot of the tween list
     platform::Value scope_;
-    // Engine bookkeeping: whether the record occupies a slot of the tween list, and its links in
-    // the per-target chain that lets the overwrite step find a target's tweens quickly.
-    bool listed_ = false;
+    mutable const platform::Function* cachedTransition_ = nullptr;
+    mutable EquationFn cachedEquation_ = nullptr;
+
+public:
+    platform::Value transitionParams;
+    FunctionPtr onStart, onUpdate, onComplete;
+    std::shared_ptr<platform::Function> transition;
+    FunctionPtr onOverwrite, onError;
+    ListPtr onStartParams, onUpdateParams, onCompleteParams, onOverwriteParams;
+    platform::Value onStartScope, onUpdateScope, onCompleteScope, onOverwriteScope, onErrorScope;
+    double timePaused = std::numeric_limits<double>::quiet_NaN();
+    double count = std::numeric_limits<double>::quiet_NaN();
+    double timesCalled = 0;
+
+private:
+    // Links in the per-target chain that lets the overwrite step find a target's tweens quickly.
     const void* indexKey_ = nullptr;
     TweenListObj* indexPrev_ = nullptr;
     TweenListObj* indexNext_ = nullptr;
-    mutable const platform::Function* cachedTransition_ = nullptr;
-    mutable EquationFn cachedEquation_ = nullptr;
 };
 
 }  // namespace velmora::transitions

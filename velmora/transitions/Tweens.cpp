@@ -103,16 +103,6 @@ void fire(TweenListObj& tween, const FunctionPtr& callback, const ListPtr& param
     }
 }
 
-// Whether updating the tween can run code other than the engine's own: then the update keeps
-// the tween and its target alive itself, since that code may remove either.
-bool runsScript(const TweenListObj& tween) {
-    if (tween.onStart || tween.onUpdate || tween.onComplete) return true;
-    if (!tween.nativeTransition()) return true;
-    for (const auto& e : tween.properties)
-        if (e.info->isSpecialProperty || e.info->hasModifier) return true;
-    return false;
-}
-
 double ease(const TweenListObj& tween, EquationFn equation, double t, double b, double c, double d, const Value& params,
             const Value& self) {
     if (equation) return equation(t, b, c, d, params);
@@ -482,18 +472,31 @@ bool Tweens::updateTweenByIndex(double index) {
     const double cTime = getCurrentTweeningTime(*raw);
     if (!(cTime >= raw->timeStart)) return true;  // still waiting for its start
 
-    // Code of the tween's users may remove the tween or drop its target while it runs; only
-    // then does the update hold them itself.
-    const bool scripted = runsScript(*raw);
-    std::shared_ptr<TweenListObj> keepTween;
-    Value keepScope;
-    if (scripted) {
-        keepTween = e.list.slot(i);
-        keepScope = raw->scope();
-    }
+    // Code of the tween's users (callbacks, script easings, special properties, modifiers) may
+    // remove the tween or drop its target. Before the first such call the update takes its own
+    // references to both; an update that runs only engine code needs none.
+    struct Guard {
+        std::shared_ptr<TweenListObj> tween;
+        Value scope;
+        const Value* target;
+        Value self;
+        bool armed = false;
+    } guard;
+    guard.target = &raw->scope();
+    auto arm = [&] {
+        if (guard.armed) return;
+        guard.armed = true;
+        guard.tween = e.list.slot(i);  // nothing has run yet: the slot still holds this tween
+        guard.scope = raw->scope();
+        guard.target = &guard.scope;
+        guard.self = Value(guard.tween);
+    };
     TweenListObj& tween = *raw;
-    const Value& tScope = scripted ? keepScope : tween.scope();
-    const Value self = scripted ? Value(keepTween) : Value();
+    auto fireCallback = [&](const FunctionPtr& callback, const ListPtr& params, const Value& scope, const char* name) {
+        if (!callback) return;
+        arm();
+        fire(tween, callback, params, scope, *guard.target, name);
+    };
     bool isOver = false;
 
     if (tween.isCaller) {
@@ -507,9 +510,11 @@ bool Tweens::updateTweenByIndex(double index) {
             do {
                 const double span = tween.timeComplete - tween.timeStart;
                 const double t = (span / tween.count) * (tween.timesCalled + 1);
-                nv = ease(tween, tween.nativeTransition(), t, tween.timeStart, span, span, noParams, self);
+                const EquationFn equation = tween.nativeTransition();
+                if (!equation) arm();
+                nv = ease(tween, equation, t, tween.timeStart, span, span, noParams, guard.self);
                 if (cTime >= nv) {
-                    fire(tween, tween.onUpdate, tween.onUpdateParams, tween.onUpdateScope, tScope, "onUpdate");
+                    fireCallback(tween.onUpdate, tween.onUpdateParams, tween.onUpdateScope, "onUpdate");
                     tween.timesCalled += 1;
                     if (tween.timesCalled >= tween.count) {
                         isOver = true;
@@ -529,26 +534,29 @@ bool Tweens::updateTweenByIndex(double index) {
         }
 
         if (!tween.hasStarted) {
-            fire(tween, tween.onStart, tween.onStartParams, tween.onStartScope, tScope, "onStart");
+            fireCallback(tween.onStart, tween.onStartParams, tween.onStartScope, "onStart");
             for (size_t k = 0; k < tween.properties.size(); ++k) {
                 PropertyMap::Entry& entry = tween.properties.at(k);
-                std::shared_ptr<PropertyInfoObj> info = scripted ? entry.info : nullptr;
-                PropertyInfoObj& p = *entry.info;
-                std::shared_ptr<SpecialProperty> special =
-                    p.isSpecialProperty ? lookup(e.specialProperties, entry.name) : nullptr;
+                PropertyInfoObj* p = entry.info.get();
                 double pv;
-                if (special) {
-                    // Script code runs from here on: `entry` may not outlive it.
-                    Value receiver(special);
-                    if (special->preProcess)
-                        p.valueComplete = callNumber(special->preProcess, receiver,
-                                                     {tScope, Value(special->parameters), p.originalValueComplete, p.extra()});
-                    pv = special->getValue ? callNumber(special->getValue, receiver, {tScope, Value(special->parameters), p.extra()})
-                                           : kNaN;
-                } else {
-                    pv = readProperty(tScope, entry);
+                if (p->isSpecialProperty) {
+                    arm();
+                    std::shared_ptr<PropertyInfoObj> info = entry.info;  // `entry` may not outlive the calls
+                    std::shared_ptr<SpecialProperty> special = lookup(e.specialProperties, entry.name);
+                    pv = special ? kNaN : readProperty(*guard.target, entry);
+                    if (special) {
+                        Value receiver(special);
+                        if (special->preProcess)
+                            info->valueComplete = callNumber(special->preProcess, receiver,
+                                                             {*guard.target, Value(special->parameters), info->originalValueComplete, info->extra()});
+                        if (special->getValue)
+                            pv = callNumber(special->getValue, receiver, {*guard.target, Value(special->parameters), info->extra()});
+                    }
+                    info->valueStart = std::isnan(pv) ? info->valueComplete : pv;
+                    continue;
                 }
-                p.valueStart = std::isnan(pv) ? p.valueComplete : pv;
+                pv = readProperty(*guard.target, entry);
+                p->valueStart = std::isnan(pv) ? p->valueComplete : pv;
             }
             mustUpdate = true;
             tween.hasStarted = true;
@@ -556,10 +564,12 @@ bool Tweens::updateTweenByIndex(double index) {
 
         if (mustUpdate) {
             const EquationFn equation = tween.nativeTransition();
+            if (!equation) arm();
             for (size_t k = 0; k < tween.properties.size(); ++k) {
                 PropertyMap::Entry* entry = &tween.properties.at(k);
                 PropertyMap::Entry scriptedEntry;
-                if (scripted) {
+                if (entry->info->isSpecialProperty || entry->info->hasModifier) arm();
+                if (guard.armed) {
                     // A copy: script code below may change the property map.
                     scriptedEntry = *entry;
                     entry = &scriptedEntry;
@@ -571,37 +581,38 @@ bool Tweens::updateTweenByIndex(double index) {
                 } else if (p.hasModifier && p.modifierFunction) {
                     const double t = cTime - tween.timeStart;
                     const double d = tween.timeComplete - tween.timeStart;
-                    nv = ease(tween, equation, t, 0, 1, d, tween.transitionParams, self);
-                    nv = callNumber(p.modifierFunction, Value(entry->info),
-                                    {p.valueStart, p.valueComplete, nv, p.modifierParameters});
+                    nv = ease(tween, equation, t, 0, 1, d, tween.transitionParams, guard.self);
+                    nv = callNumber(p.modifierFunction, Value(entry->info), {p.valueStart, p.valueComplete, nv, p.modifierParameters});
                 } else {
                     const double t = cTime - tween.timeStart;
                     const double b = p.valueStart;
                     const double c = p.valueComplete - b;
                     const double d = tween.timeComplete - tween.timeStart;
                     nv = equation ? equation(t, b, c, d, tween.transitionParams)
-                                  : ease(tween, equation, t, b, c, d, tween.transitionParams, self);
+                                  : ease(tween, equation, t, b, c, d, tween.transitionParams, guard.self);
                 }
                 if (tween.rounded) nv = std::floor(nv + 0.5);
                 std::shared_ptr<SpecialProperty> special =
                     p.isSpecialProperty ? lookup(e.specialProperties, entry->name) : nullptr;
                 if (special) {
                     if (special->setValue) {
-                        const Value args[] = {tScope, nv, Value(special->parameters), p.extra()};
+                        const Value args[] = {*guard.target, nv, Value(special->parameters), p.extra()};
                         FunctionPtr(special->setValue)->call(Value(special), args);
                     }
                 } else {
-                    writeProperty(tScope, *entry, nv);
+                    writeProperty(*guard.target, *entry, nv);
+                    if (guard.armed && k < tween.properties.size() && tween.properties.at(k).info == entry->info)
+                        tween.properties.at(k).slot = entry->slot;  // keep the resolved slot
                 }
             }
             tween.updatesSkipped = 0;
-            fire(tween, tween.onUpdate, tween.onUpdateParams, tween.onUpdateScope, tScope, "onUpdate");
+            fireCallback(tween.onUpdate, tween.onUpdateParams, tween.onUpdateScope, "onUpdate");
         } else {
             tween.updatesSkipped += 1;
         }
     }
 
-    if (isOver) fire(tween, tween.onComplete, tween.onCompleteParams, tween.onCompleteScope, tScope, "onComplete");
+    if (isOver) fireCallback(tween.onComplete, tween.onCompleteParams, tween.onCompleteScope, "onComplete");
     return !isOver;
 }
 

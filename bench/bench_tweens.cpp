@@ -1,0 +1,263 @@
+// Tween engine benchmarks: frame updates of many live tweens against a bare loop that does the
+// same easing and writes, steady churn, bursts of adds, overwrite churn and the equations.
+// Every benchmark reports the heap allocations it made per iteration ("allocs").
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "platform/core/display.h"
+#include "platform/core/runtime.h"
+#include "velmora/transitions/Equations.h"
+#include "velmora/transitions/Tweens.h"
+
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+}  // namespace
+
+// The counting allocator pairs malloc with free itself.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using platform::Record;
+using platform::Value;
+using velmora::transitions::Equations;
+using velmora::transitions::EquationFn;
+using velmora::transitions::Tweens;
+
+struct World {
+    std::shared_ptr<platform::VirtualClock> clock;
+    std::vector<std::shared_ptr<platform::Sprite>> sprites;
+
+    explicit World(size_t n) {
+        platform::Runtime::reset();
+        Tweens::resetForTests();
+        clock = std::make_shared<platform::VirtualClock>();
+        clock->set(1000);
+        platform::Runtime::current().setClock(clock);
+        sprites.reserve(n);
+        for (size_t i = 0; i < n; ++i) sprites.push_back(platform::DisplayObject::make<platform::Sprite>());
+    }
+    ~World() { Tweens::resetForTests(); }
+    void frame() {
+        clock->advance(16);
+        platform::broadcastEnterFrame();
+    }
+};
+
+Value bounceParams(double scale, double seconds, const Value& onComplete = Value()) {
+    auto p = Record::make({{"time", seconds}, {"scaleX", scale}, {"scaleY", scale}, {"transition", "easeOutElastic"}});
+    if (!onComplete.isUndefined()) p->set("onComplete", onComplete);
+    return p;
+}
+
+void reportAllocations(benchmark::State& state, uint64_t before) {
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before),
+                                                  benchmark::Counter::kAvgIterations);
+}
+
+// One frame of N live 2-property tweens that never finish in the run.
+void BM_FrameLiveTweens(benchmark::State& state) {
+    World world(static_cast<size_t>(state.range(0)));
+    Value params = bounceParams(1.1, 1e6);
+    for (auto& s : world.sprites) Tweens::addTween(s, params);
+    world.frame();  // first update: start values
+    const uint64_t before = gAllocations.load();
+    for (auto _ : state) world.frame();
+    reportAllocations(state, before);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FrameLiveTweens)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The same work without the engine: the same easing of two fields of N sprites, written through
+// their numeric slots.
+void BM_FrameBareLoop(benchmark::State& state) {
+    World world(static_cast<size_t>(state.range(0)));
+    struct Item {
+        platform::Object* target;
+        int slotX, slotY;
+        double start, end;
+    };
+    std::vector<Item> items;
+    for (auto& s : world.sprites) items.push_back({s.get(), s->numericSlot("scaleX"), s->numericSlot("scaleY"), 1.0, 1.1});
+    const double timeStart = 1000, duration = 1e9;
+    const Value noParams(nullptr);
+    const uint64_t before = gAllocations.load();
+    for (auto _ : state) {
+        world.clock->advance(16);
+        const double t = static_cast<double>(platform::getTimer()) - timeStart;
+        for (auto& item : items) {
+            item.target->setSlot(item.slotX, Equations::easeOutElastic(t, item.start, item.end - item.start, duration, noParams));
+            item.target->setSlot(item.slotY, Equations::easeOutElastic(t, item.start, item.end - item.start, duration, noParams));
+        }
+        benchmark::ClobberMemory();
+    }
+    reportAllocations(state, before);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FrameBareLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// N targets with steady churn: each tween runs 0.5 s and its onComplete starts a new one on the
+// same target. Starts are staggered so that about 1/30 of the tweens finish in every frame.
+void BM_FrameSteadyChurn(benchmark::State& state) {
+    World world(static_cast<size_t>(state.range(0)));
+    std::shared_ptr<Record> params;
+    auto again = platform::Function::make([&params](const Value& self, std::span<const Value>) {
+        Tweens::addTween(self, params);
+        return Value();
+    });
+    params = std::static_pointer_cast<Record>(bounceParams(1.1, 0.5, Value(again)).asObject());
+    for (size_t i = 0; i < world.sprites.size(); ++i) {
+        if (i % (world.sprites.size() / 30 + 1) == 0) world.frame();
+        Tweens::addTween(world.sprites[i], params);
+    }
+    for (int i = 0; i < 40; ++i) world.frame();  // reach the steady state
+    const uint64_t before = gAllocations.load();
+    for (auto _ : state) world.frame();
+    reportAllocations(state, before);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    params->remove("onComplete");  // break the cycle params -> function -> params
+}
+BENCHMARK(BM_FrameSteadyChurn)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A burst of N tweens added in one frame, and that frame.
+void BM_BurstOfAdds(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    World world(n);
+    Value params = bounceParams(1.1, 0.5);
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = gAllocations.load();
+        for (auto& s : world.sprites) Tweens::addTween(s, params);
+        world.frame();
+        allocations += gAllocations.load() - before;
+        state.PauseTiming();
+        Tweens::removeAllTweens();
+        world.frame();
+        world.frame();
+        state.ResumeTiming();
+    }
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BurstOfAdds)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// One addTween to a fresh target while 10,000 tweens are live.
+void BM_AddTweenAt10kLive(benchmark::State& state) {
+    constexpr size_t kLive = 10000, kFresh = 10000;
+    World world(kLive + kFresh);
+    Value params = bounceParams(1.1, 1e6);
+    auto refill = [&] {
+        Tweens::resetForTests();
+        for (size_t i = 0; i < kLive; ++i) Tweens::addTween(world.sprites[i], params);
+        world.frame();
+    };
+    refill();
+    size_t next = kLive;
+    const uint64_t before = gAllocations.load();
+    uint64_t pausedAllocations = 0;
+    for (auto _ : state) {
+        if (next == world.sprites.size()) {
+            state.PauseTiming();
+            const uint64_t mark = gAllocations.load();
+            refill();
+            pausedAllocations += gAllocations.load() - mark;
+            next = kLive;
+            state.ResumeTiming();
+        }
+        Tweens::addTween(world.sprites[next++], params);
+    }
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before - pausedAllocations),
+                                                  benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AddTweenAt10kLive)->Unit(benchmark::kNanosecond);
+
+// Roll-over and roll-out on 1,000 buttons: every add overwrites the running tween of its button.
+void BM_OverwriteChurn(benchmark::State& state) {
+    World world(1000);
+    Value over = bounceParams(1.1, 0.5);
+    Value out = bounceParams(1.0, 0.5);
+    for (auto& s : world.sprites) Tweens::addTween(s, over);
+    size_t i = 0;
+    const uint64_t before = gAllocations.load();
+    for (auto _ : state) {
+        auto& button = world.sprites[i % world.sprites.size()];
+        Tweens::addTween(button, (i / world.sprites.size()) % 2 ? over : out);
+        if (++i % 64 == 0) world.frame();  // frames take the emptied slots out
+    }
+    reportAllocations(state, before);
+}
+BENCHMARK(BM_OverwriteChurn)->Unit(benchmark::kNanosecond);
+
+// Each equation's cost.
+void BM_Equation(benchmark::State& state, EquationFn fn) {
+    const Value noParams(nullptr);
+    double t = 0, sum = 0;
+    for (auto _ : state) {
+        sum += fn(t, 1, 0.1, 500, noParams);
+        t += 0.37;
+        if (t > 500) t = 0;
+    }
+    benchmark::DoNotOptimize(sum);
+}
+#define EQUATION(name) BENCHMARK_CAPTURE(BM_Equation, name, &Equations::name)
+EQUATION(easeNone);
+EQUATION(easeInQuad);
+EQUATION(easeOutQuad);
+EQUATION(easeInOutQuad);
+EQUATION(easeOutInQuad);
+EQUATION(easeInCubic);
+EQUATION(easeOutCubic);
+EQUATION(easeInOutCubic);
+EQUATION(easeOutInCubic);
+EQUATION(easeInQuart);
+EQUATION(easeOutQuart);
+EQUATION(easeInOutQuart);
+EQUATION(easeOutInQuart);
+EQUATION(easeInQuint);
+EQUATION(easeOutQuint);
+EQUATION(easeInOutQuint);
+EQUATION(easeOutInQuint);
+EQUATION(easeInSine);
+EQUATION(easeOutSine);
+EQUATION(easeInOutSine);
+EQUATION(easeOutInSine);
+EQUATION(easeInCirc);
+EQUATION(easeOutCirc);
+EQUATION(easeInOutCirc);
+EQUATION(easeOutInCirc);
+EQUATION(easeInExpo);
+EQUATION(easeOutExpo);
+EQUATION(easeInOutExpo);
+EQUATION(easeOutInExpo);
+EQUATION(easeInElastic);
+EQUATION(easeOutElastic);
+EQUATION(easeInOutElastic);
+EQUATION(easeOutInElastic);
+EQUATION(easeInBack);
+EQUATION(easeOutBack);
+EQUATION(easeInOutBack);
+EQUATION(easeOutInBack);
+EQUATION(easeInBounce);
+EQUATION(easeOutBounce);
+EQUATION(easeInOutBounce);
+EQUATION(easeOutInBounce);
+
+}  // namespace
+
+BENCHMARK_MAIN();
