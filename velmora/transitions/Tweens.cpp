@@ -438,6 +438,29 @@ double Tweens::getCurrentTweeningTime(const TweenListObj& tween) {
     return tween.useFrames ? engine().currentTimeFrame : engine().currentTime;
 }
 
+namespace {
+
+// A pass over many tweens waits on memory more than it computes: fetch the records a few
+// entries ahead, one level of indirection per distance, so they are in cache at their turn.
+void prefetchAhead(TweenList& list, size_t i) {
+    const size_t length = list.length();
+    if (i + 12 < length) {
+        if (const char* t = reinterpret_cast<const char*>(list.slot(i + 12).get())) {
+            for (int line = 0; line < 4; ++line) __builtin_prefetch(t + 64 * line);
+        }
+    }
+    if (i + 6 < length) {
+        if (const TweenListObj* t = list.slot(i + 6).get(); t && !t->properties.empty())
+            __builtin_prefetch(&t->properties.at(0));
+    }
+    if (i + 3 < length) {
+        if (const TweenListObj* t = list.slot(i + 3).get())
+            for (const auto& entry : t->properties) __builtin_prefetch(entry.info.get());
+    }
+}
+
+}  // namespace
+
 bool Tweens::updateTweens() {
     auto& e = engine();
     if (!e.listExists || e.list.length() == 0) return false;
@@ -449,6 +472,7 @@ bool Tweens::updateTweens() {
         }
     } pass(e);
     for (std::ptrdiff_t i = 0; e.listExists && i < static_cast<std::ptrdiff_t>(e.list.length()); ++i) {
+        prefetchAhead(e.list, static_cast<size_t>(i));
         TweenListObj* tween = e.list.slot(static_cast<size_t>(i)).get();
         if (tween && tween->listed_ && tween->isPaused) continue;  // paused: left alone
         if (!updateTweenByIndex(static_cast<double>(i))) removeTweenByIndex(static_cast<double>(i));
