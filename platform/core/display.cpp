@@ -115,23 +115,17 @@ Matrix DisplayObject::concatenatedMatrix() const {
 Point DisplayObject::localToGlobal(const Point& p) const { return concatenatedMatrix().apply(p); }
 Point DisplayObject::globalToLocal(const Point& p) const { return concatenatedMatrix().inverted().apply(p); }
 
-Rectangle DisplayObject::getBounds(const DisplayObject* space) const {
-    Rectangle local = contentBounds(true);
-    if (space == this) return local;
-    Matrix m = concatenatedMatrix();
-    if (space) m = space->concatenatedMatrix().inverted() * m;
-    else m = Matrix{};
-    return m.apply(local);
+namespace {
+// Content bounds of `obj` carried into the coordinates of `space` (null: own coordinates).
+Rectangle boundsIn(const DisplayObject& obj, const DisplayObject* space, bool withStrokes) {
+    Rectangle local = obj.contentBounds(withStrokes);
+    if (!space || space == &obj) return local;
+    return (space->concatenatedMatrix().inverted() * obj.concatenatedMatrix()).apply(local);
 }
+}  // namespace
 
-Rectangle DisplayObject::getRect(const DisplayObject* space) const {
-    Rectangle local = contentBounds(false);
-    if (space == this) return local;
-    Matrix m = concatenatedMatrix();
-    if (space) m = space->concatenatedMatrix().inverted() * m;
-    else m = Matrix{};
-    return m.apply(local);
-}
+Rectangle DisplayObject::getBounds(const DisplayObject* space) const { return boundsIn(*this, space, true); }
+Rectangle DisplayObject::getRect(const DisplayObject* space) const { return boundsIn(*this, space, false); }
 
 bool DisplayObject::hitTestObject(const DisplayObject& other) const {
     Rectangle a = concatenatedMatrix().apply(contentBounds(true));
