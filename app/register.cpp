@@ -4,6 +4,8 @@
 #include "app/fla/TimelineClips.h"
 #include "app/ui/Screens.h"
 #include "app/ui/UIGamePage.h"
+#include "app/ui/bounce.h"
+#include "minigames/button_effect.h"
 #include "minigames/register.h"
 
 namespace app {
@@ -18,6 +20,7 @@ void registerClasses(platform::ClassRegistry& classes) {
     classes.add<ui::UIGamePage>("ui::UIGamePage", {"knock_sd_mc", "btns_mc", "main_mc", "pause_mc", "panel_mc", "door_mc", "clock_mc", "pausePanel_mc", "head_mc", "knock_mc"});
     classes.add<platform::MovieClip>("_fla::mmm_49");
     _fla::registerTimelineClips(classes);
+    minigames::setButtonEffect(ui::attachBounce);
     minigames::registerClasses(classes);
 }
 

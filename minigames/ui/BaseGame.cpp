@@ -1,0 +1,57 @@
+#include "minigames/ui/BaseGame.h"
+
+#include "minigames/button_effect.h"
+
+namespace ui {
+
+namespace et = platform::event_type;
+using platform::EventListener;
+
+namespace {
+EventListener initListener(BaseGame* self, void (BaseGame::*m)(platform::Event&)) { return EventListener::method(self, m); }
+}  // namespace
+
+void BaseGame::bindChildren() {
+    bind(done_mc, "done_mc");
+    bind(exit_mc, "exit_mc");
+}
+
+void BaseGame::onConstruct() {
+    if (stage())
+        init();
+    else
+        addEventListener(et::ADDED_TO_STAGE, initListener(this, &BaseGame::init));
+}
+
+void BaseGame::init(platform::Event&) { init(); }
+
+void BaseGame::init() {
+    removeEventListener(et::ADDED_TO_STAGE, initListener(this, &BaseGame::init));
+    if (initialised_) return;  // a clip taken off and put back on the stage is set up once
+    initialised_ = true;
+    addEventListener(et::REMOVED_FROM_STAGE, initListener(this, &BaseGame::onRemoved));
+    if (done_mc) done_mc->setVisible(false);
+    if (exit_mc) {
+        exit_mc->addEventListener(et::CLICK, EventListener::method(this, &BaseGame::exit_handler));
+        minigames::applyButtonEffect(exit_mc);
+    }
+    init_ui();
+    start_game();
+}
+
+void BaseGame::onRemoved(platform::Event&) {
+    removeEventListener(et::REMOVED_FROM_STAGE, initListener(this, &BaseGame::onRemoved));
+    destroy();
+}
+
+void BaseGame::exit_handler(platform::MouseEvent&) {
+    // The round removes the task inside this dispatch; nothing may follow it.
+    dispatchEvent(platform::Event::make(GAME_EXIT, true, false));
+}
+
+void BaseGame::complete() {
+    dispatchEvent(platform::Event::make(TASK_COMPLETE, true, false));
+    if (done_mc) done_mc->setVisible(true);
+}
+
+}  // namespace ui
