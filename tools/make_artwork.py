@@ -492,13 +492,10 @@ def game_screen():
          "children": [*outlined_text("Paused", 400, 245, 300, 50, "#8fd3ff", thickness=4),
                       {"symbol": "ResumeButton", "name": "resume_mc", "x": 400, "y": 350}]},
     ]
-    for n in range(1, 9):  # stand-ins for the task games until they exist
-        symbols.append({"id": f"TaskPlaceholder{n}", "kind": "sprite",
-                        "draw": panel(120, 90, 560, 430) + [rrect(340, 150, 120, 120, 30, vgrad(TILE[0], TILE[1], 340, 150, 120, 120), ln(4))],
-                        "children": [{"symbol": f"TaskButton{n}", "x": 400, "y": 210, "scale": 1.1},
-                                     text(f"Task {n}: {TASK_NAMES[n - 1]}", 400, 320, 500, 40, INK)]})
+    # Frame n shows task n; each task's symbol "Task<n>" lives in assets/tasks/task<n>.json,
+    # drawn in stage coordinates (the panel sits at the stage's origin).
     symbols.append({"id": "TaskPanel", "frames": 9, "children": [
-        {"symbol": f"TaskPlaceholder{n}", "frames": n} for n in range(1, 9)]})
+        {"symbol": f"Task{n}", "name": "task", "frames": n} for n in range(1, 9)]})
     symbols.append({
         "id": "GamePage", "class": "ui::UIGamePage",
         "children": [
