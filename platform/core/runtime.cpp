@@ -100,6 +100,9 @@ double Runtime::random() {
 }
 
 void Runtime::trace(const std::string& line) {
+    // Dropping the older half at once keeps the cost of a line constant on average.
+    if (traceLines_.size() >= kMaxTraceLines)
+        traceLines_.erase(traceLines_.begin(), traceLines_.begin() + static_cast<std::ptrdiff_t>(kMaxTraceLines / 2));
     traceLines_.push_back(line);
     if (traceEcho_) std::cerr << line << std::endl;
 }

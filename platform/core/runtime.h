@@ -87,9 +87,12 @@ public:
     double random();
     void seed(uint64_t s) { rng_.seed(s); }
 
-    // Debug trace: every line is kept (tests read them) and, when echo is on, written to stderr.
+    // Debug trace: the recent lines are kept (tests and scripts read them) and, when echo is on,
+    // written to stderr. A long run keeps at most the last kMaxTraceLines lines.
+    static constexpr size_t kMaxTraceLines = 10000;
     void trace(const std::string& line);
     const std::vector<std::string>& traceLines() const { return traceLines_; }
+    void clearTrace() { traceLines_.clear(); }
     void setTraceEcho(bool on) { traceEcho_ = on; }
 
     // Artwork and classes.

@@ -266,5 +266,15 @@ TEST_F(RuntimeTest, SeededRandomIsReproducibleAndInRange) {
     EXPECT_EQ(mathRandom(), a);
 }
 
+TEST_F(RuntimeTest, ALongRunKeepsOnlyTheRecentTraceLines) {
+    auto& rt = Runtime::current();
+    rt.setTraceEcho(false);
+    const size_t total = Runtime::kMaxTraceLines * 3 + 7;
+    for (size_t i = 0; i < total; ++i) rt.trace("line " + std::to_string(i));
+    EXPECT_LE(rt.traceLines().size(), Runtime::kMaxTraceLines);
+    EXPECT_GE(rt.traceLines().size(), Runtime::kMaxTraceLines / 2);
+    EXPECT_EQ(rt.traceLines().back(), "line " + std::to_string(total - 1));
+}
+
 }  // namespace
 }  // namespace platform
