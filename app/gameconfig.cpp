@@ -1,7 +1,7 @@
 #include "app/gameconfig.h"
 
+#include <cctype>
 #include <cmath>
-#include <limits>
 
 #include "app/settings.h"
 #include "platform/core/runtime.h"
@@ -29,14 +29,25 @@ namespace {
 bool goodAdY(const platform::Value& v) {
     if (!v.isNumber()) return false;
     double d = v.asNumber();
-    return d == std::trunc(d) && d >= std::numeric_limits<int32_t>::min() && d <= std::numeric_limits<int32_t>::max();
+    return d == std::trunc(d) && gameconfig::usableAdY(d);
 }
 
 bool goodAdId(const platform::Value& v) {
-    return v.isNull() || (v.isString() && v.asString().size() <= gameconfig::kMaxAdIdLength);
+    return v.isNull() || (v.isString() && gameconfig::wellFormedAdId(v.asString()));
 }
 
 }  // namespace
+
+bool gameconfig::usableAdY(double offset) { return offset >= kMinAdY && offset <= kMaxAdY; }
+
+bool gameconfig::wellFormedAdId(const std::string& id) {
+    if (id.empty() || id.size() > kMaxAdIdLength) return false;
+    for (unsigned char c : id) {
+        bool ok = std::isalnum(c) || c == '-' || c == '_' || c == '/' || c == '~' || c == '.' || c == ':';
+        if (!ok) return false;
+    }
+    return true;
+}
 
 void gameconfig::openStore(const std::string& folder) {
     shareobjstatic = platform::LocalStore::open(STORE_NAME, folder);

@@ -24,12 +24,22 @@ public:
     static constexpr const char* STORE_NAME = "Pemberlo";
     // Longest banner identifier taken from the store; a longer one is dropped.
     static constexpr std::size_t kMaxAdIdLength = 256;
+    // The button offsets that keep the centre of every button the screens move (start, help,
+    // win, lost, the pause panel's resume) on the stage, where a player can tap it.
+    static constexpr int32_t kMinAdY = -300;
+    static constexpr int32_t kMaxAdY = 40;
+
+    // Whether a button offset lies within kMinAdY..kMaxAdY.
+    static bool usableAdY(double offset);
+    // Whether a banner identifier is well formed: 1 to kMaxAdIdLength characters, letters,
+    // digits and "-_/~.:" only ("ca-app-pub-1234/5678", or the marker "noad").
+    static bool wellFormedAdId(const std::string& id);
 
     // Takes the values of the current settings (start of a run, tests).
     static void applySettings();
     // Opens the local store in `folder` (empty: the user's data folder) as shareobjstatic and
-    // drops stored keys of the wrong kind: "Ad_y" must be an integer within 32 bits, "Ad_ID" a
-    // text of at most kMaxAdIdLength characters or null.
+    // drops stored keys that cannot be used: "Ad_y" must be a whole number that usableAdY
+    // accepts, "Ad_ID" a well-formed identifier or null.
     static void openStore(const std::string& folder);
     // Applies the stored "Ad_y" and "Ad_ID" and traces "<Ad_y>====<Ad_ID>". Once per launch.
     static void ConfigUpdate();
