@@ -1,0 +1,148 @@
+#include "platform/sound/sound.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/core/runtime.h"
+
+namespace platform {
+
+// ---------------------------------------------------------------------------------------------
+// SilentAudioDevice
+
+SilentAudioDevice::SilentAudioDevice(std::function<int64_t()> now) : now_(std::move(now)) {
+    if (!now_) now_ = [] { return Runtime::current().getTimer(); };
+}
+
+int SilentAudioDevice::start(std::shared_ptr<const SoundData> data, double startMs) {
+    int id = nextId_++;
+    voices_[id] = Voice{data->lengthMs(), std::max(0.0, startMs), now_()};
+    return id;
+}
+
+void SilentAudioDevice::stop(int voice) { voices_.erase(voice); }
+
+double SilentAudioDevice::positionMs(int voice) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return 0;
+    const Voice& v = it->second;
+    return std::min(v.lengthMs, v.startMs + static_cast<double>(now_() - v.startedAt));
+}
+
+bool SilentAudioDevice::finished(int voice) {
+    auto it = voices_.find(voice);
+    return it == voices_.end() || positionMs(voice) >= it->second.lengthMs;
+}
+
+// ---------------------------------------------------------------------------------------------
+// SoundChannel and Sound
+
+double SoundChannel::position() const {
+    if (!service_ || !service_->device_) return endPosition_;
+    return service_->device_->positionMs(voice_);
+}
+
+void SoundChannel::stop() {
+    if (!service_) return;
+    endPosition_ = position();
+    service_->release(*this);
+}
+
+void SoundChannel::finish() {
+    endPosition_ = position();
+    service_->release(*this);
+    dispatchEvent(Event::make(event_type::SOUND_COMPLETE));
+}
+
+std::shared_ptr<SoundChannel> Sound::play(double startMs) {
+    if (!data_) return nullptr;
+    return SoundService::current().start(data_, startMs);
+}
+
+// ---------------------------------------------------------------------------------------------
+// SoundService
+
+SoundService& SoundService::current() {
+    // Never destroyed: channels are event dispatchers that must not outlive the event pools.
+    static SoundService* service = new SoundService();
+    return *service;
+}
+
+void SoundService::install(Runtime& runtime, std::shared_ptr<AudioDevice> device) {
+    for (auto& c : channels_) {
+        c->endPosition_ = c->position();
+        c->service_ = nullptr;
+    }
+    channels_.clear();
+    device_ = std::move(device);
+    uint64_t generation = ++generation_;
+    // A runtime keeps the check for its whole life; a later install makes the old one idle.
+    runtime.addPoller([this, generation] {
+        if (generation == generation_) poll();
+    });
+    runtime.setFrameSoundPlayer([this](const std::string& name) { playFrameSound(name); });
+}
+
+void SoundService::loadFolder(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) {
+        trace("sound: cannot read the folder " + dir + ": " + ec.message());
+        return;
+    }
+    std::vector<fs::path> files;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        if (it->path().extension() == ".wav") files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::string error;
+        auto data = loadWavFile(file.string(), &error);
+        if (!data) {
+            trace("sound: skipped " + file.filename().string() + ": " + error);
+            continue;
+        }
+        sounds_[file.stem().string()] = std::move(data);
+    }
+}
+
+std::shared_ptr<Sound> SoundService::sound(const std::string& name) const {
+    auto it = sounds_.find(name);
+    return std::make_shared<Sound>(name, it == sounds_.end() ? nullptr : it->second);
+}
+
+void SoundService::playFrameSound(const std::string& name) {
+    if (!sounds_.count(name)) {
+        if (reportedMissing_.insert(name).second) trace("sound: no sound \"" + name + "\" to play");
+        return;
+    }
+    sound(name)->play(0);
+}
+
+std::shared_ptr<SoundChannel> SoundService::start(const std::shared_ptr<const SoundData>& data, double startMs) {
+    if (!device_) return nullptr;
+    int voice = device_->start(data, startMs);
+    if (voice == 0) return nullptr;
+    auto channel = std::make_shared<SoundChannel>(*this, voice);
+    channels_.push_back(channel);
+    return channel;
+}
+
+void SoundService::release(SoundChannel& channel) {
+    if (device_) device_->stop(channel.voice_);
+    channel.service_ = nullptr;
+    auto it = std::find_if(channels_.begin(), channels_.end(), [&](const auto& c) { return c.get() == &channel; });
+    if (it != channels_.end()) channels_.erase(it);
+}
+
+void SoundService::poll() {
+    if (!device_) return;
+    // The list may change while listeners run: they start and stop sounds.
+    auto snapshot = channels_;
+    for (const auto& c : snapshot)
+        if (c->service_ && device_->finished(c->voice_)) c->finish();
+}
+
+}  // namespace platform
