@@ -1,0 +1,147 @@
+#include "app/moregame.h"
+
+#include <cmath>
+
+#include "app/ImageLoader.h"
+#include "app/gameconfig.h"
+#include "app/settings.h"
+#include "platform/core/runtime.h"
+#include "platform/http/http_client.h"
+
+namespace {
+
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return parts;
+        start = at + 1;
+    }
+}
+
+// The offset field truncated toward zero, when it is a number that keeps the buttons on the
+// stage (white space around it is ignored; an empty field reads as 0).
+std::optional<int32_t> readOffset(const std::string& field) {
+    double d = platform::Value(field).toNumber();
+    if (!std::isfinite(d)) return std::nullopt;
+    d = std::trunc(d);
+    if (!gameconfig::usableAdY(d)) return std::nullopt;
+    return static_cast<int32_t>(d);
+}
+
+}  // namespace
+
+std::string moregame::requestUrl() {
+    const std::string& code = gameconfig::OsType == "IOS" ? gameconfig::appcodestr : gameconfig::playcodestr;
+    return "http://" + app::Settings::current().promoHost + "/gamead/adnew0113.asp?OsType=" +
+           platform::http::percentEncode(gameconfig::OsType) + "&code=" + platform::http::percentEncode(code);
+}
+
+std::string moregame::iconUrl(const std::string& iconId) {
+    return "http://" + app::Settings::current().promoHost + "/ico/" + platform::http::percentEncode(iconId) + ".png";
+}
+
+std::shared_ptr<moregame> moregame::create(double w, double h) {
+    auto panel = platform::DisplayObject::make<moregame>();
+    panel->stage_Width = w;
+    panel->stage_Height = h;
+    panel->AdUrl = requestUrl();
+    auto http = platform::http::HttpClient::current();
+    if (!http) {
+        platform::trace("Unable to load URL: no HTTP service");
+        return panel;
+    }
+    std::weak_ptr<moregame> weak = panel;
+    platform::http::RequestOptions options;
+    options.maxBytes = kMaxReplyBytes;
+    http->get(
+        panel->AdUrl,
+        [weak](const platform::http::Response& r) {
+            auto self = weak.lock();
+            if (!self) return;
+            // A failed request changes nothing: the strip stays empty, the stored values stay.
+            if (!r.ok) {
+                platform::trace("promotion list not loaded: " + r.error);
+                return;
+            }
+            self->completeHandler(r.body);
+        },
+        options);
+    return panel;
+}
+
+void moregame::completeHandler(const std::string& reply) {
+    platform::trace(reply);
+    if (reply.find('#') == std::string::npos) return;
+    std::vector<std::string> fields = splitAt(reply, '#');
+    Ad_List = fields[0];
+    // Field 1, the rating setting, is not used. A setting is stored only when its field is good,
+    // so that a short or damaged reply never replaces what the store holds.
+    if (fields.size() < 4) {
+        platform::trace("promotion reply: fewer than four fields; the stored settings stay");
+    } else {
+        std::optional<int32_t> offset = readOffset(fields[2]);
+        bool idGood = gameconfig::wellFormedAdId(fields[3]);
+        if (!offset) platform::trace("promotion reply: the offset is not a usable number; the stored one stays");
+        if (!idGood) platform::trace("promotion reply: the ad identifier is not well formed; the stored one stays");
+        auto& store = gameconfig::shareobjstatic;
+        if (store && (offset || idGood)) {
+            if (offset) store->set("Ad_y", platform::Value(static_cast<double>(*offset)));
+            if (idGood) store->set("Ad_ID", platform::Value(fields[3]));
+            store->flush();
+        }
+        if (offset) gameconfig::Ad_y = *offset;
+    }
+    platform::trace(std::to_string(gameconfig::Ad_y) + "====" + gameconfig::Ad_ID);
+    LoadList();
+}
+
+void moregame::LoadList() {
+    if (Ad_List.find('|') == std::string::npos) return;
+    txtArray = splitAt(Ad_List, '|');
+    // Names, codes and icons come in three runs of equal length; any other count would pair a
+    // name with another game's store page, so such a list shows no strip.
+    if (txtArray.size() % 3 != 0) {
+        platform::trace("promotion list: " + std::to_string(txtArray.size()) + " entries are not whole triples; no strip");
+        return;
+    }
+    const size_t n = txtArray.size() / 3;
+    FillSquare(80.0 * n, 100);
+    for (size_t i = 0; i < n; ++i) {
+        LoadTxt("gametxt" + std::to_string(i), txtArray[i], 80.0 * i + 2);
+        addChild(ImageLoader::create(72, 72, 80.0 * i + 4, 4, iconUrl(txtArray[2 * n + i]), txtArray[n + i]));
+    }
+    setY(0);
+    // On tablet screens the strip is scaled by the stage-to-screen ratios (the panel measures
+    // 80n x 100 here: the icons have not arrived yet).
+    const auto& settings = app::Settings::current();
+    const double resX = settings.screenResolutionX, resY = settings.screenResolutionY;
+    if (resY == 2048 || resY == 1024 || resX == 2048 || resX == 1024) {
+        setWidth(80.0 * n * (stage_Width / resY));
+        setHeight(stage_Height / resX * 100);
+    }
+    setX((stage_Width - width()) / 2);
+}
+
+void moregame::FillSquare(double w, double h) {
+    auto square = platform::DisplayObject::make<platform::Sprite>();
+    auto& g = square->graphics();
+    g.beginFill(0x000000, 1);
+    g.drawRoundRect(0, 0, w, h, 15, 15);
+    g.endFill();
+    square->setAlpha(0.3);
+    addChild(square);
+}
+
+void moregame::LoadTxt(const std::string& name, const std::string& text, double x) {
+    auto field = platform::DisplayObject::make<platform::TextField>();
+    field->setName(name);
+    field->setBoxSize(76, 16);
+    field->setX(x);
+    field->setY(80);
+    field->setTextColor(0xFFFFFF);
+    field->setText(text);
+    addChild(field);
+}

@@ -1,0 +1,51 @@
+// The cross-promotion panel: a strip of the maker's other games at the top of the start screen.
+//
+// Made once at start-up (moregame::create(800, 600)), it sends one GET to the promotion server:
+// "http://<promoHost>/gamead/adnew0113.asp?OsType=<OsType>&code=<store code>". The text reply
+// "list#rating#offset#adId" carries the game list and two remote settings: the button offset,
+// stored as "Ad_y" and applied at once, and the banner identifier, stored as "Ad_ID" for the next
+// launch. The list "names|codes|icons" (three runs of equal length) becomes one tile per game:
+// its name in a text field "gametxt<i>" and an ImageLoader that shows its icon and opens the
+// game's store page when pressed.
+//
+// What comes from the network is checked before use: only a whole 2xx reply of at most
+// kMaxReplyBytes counts; a setting is stored only when its field is good (an offset that keeps
+// the buttons on the stage, a well-formed identifier), so a bad or short reply never replaces
+// good stored values; a list that is not whole triples shows no strip; codes and icon names are
+// percent-encoded into the addresses they go into.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/display.h"
+
+class moregame : public platform::MovieClip {
+public:
+    static constexpr std::size_t kMaxReplyBytes = 64 * 1024;
+
+    // Makes the panel for a stage of w x h and sends the request at once.
+    static std::shared_ptr<moregame> create(double w, double h);
+
+    std::string AdUrl;
+    std::string Ad_List;
+    std::vector<std::string> txtArray;
+    double stage_Width = 0;
+    double stage_Height = 0;
+
+    // The reply's text arrived (the request's load-complete handler).
+    void completeHandler(const std::string& reply);
+
+    // The request address for the current settings.
+    static std::string requestUrl();
+    // The icon address of an icon identifier.
+    static std::string iconUrl(const std::string& iconId);
+
+private:
+    void LoadList();
+    void FillSquare(double w, double h);
+    void LoadTxt(const std::string& name, const std::string& text, double x);
+};
