@@ -2,6 +2,7 @@
 
 #include "app/apps/MainApp.h"
 #include "app/fla/TimelineClips.h"
+#include "app/fla/mmm_49.h"
 #include "app/ui/Screens.h"
 #include "app/ui/UIGamePage.h"
 #include "app/ui/bounce.h"
@@ -18,7 +19,7 @@ void registerClasses(platform::ClassRegistry& classes) {
     classes.add<ui::UILost>("ui::UILost", {"replay_mc"});
     // Shown without their behaviour until the round controller and the music are built.
     classes.add<ui::UIGamePage>("ui::UIGamePage", {"knock_sd_mc", "btns_mc", "main_mc", "pause_mc", "panel_mc", "door_mc", "clock_mc", "pausePanel_mc", "head_mc", "knock_mc"});
-    classes.add<platform::MovieClip>("_fla::mmm_49");
+    classes.add<_fla::mmm_49>("_fla::mmm_49", {"music_mc"});
     _fla::registerTimelineClips(classes);
     minigames::setButtonEffect(ui::attachBounce);
     minigames::registerClasses(classes);
