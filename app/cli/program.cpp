@@ -10,7 +10,9 @@
 #include "platform/core/runtime.h"
 #include "platform/headless/script.h"
 #include "platform/services/url.h"
+#include "platform/sound/sound.h"
 #include "platform/render/png.h"
+#include "platform/window/sdl_audio.h"
 #include "platform/window/url_open.h"
 #include "platform/window/window_backend.h"
 
@@ -36,6 +38,23 @@ std::string readFile(const std::string& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// Sounds play on the window's audio output, or silently on the virtual clock in headless mode.
+// Without an audio output the window plays silently too. Done before the game starts: the
+// first music button starts the music as the start screen is built.
+void installSound(bool headless, const std::string& assetsDir) {
+    auto& rt = platform::Runtime::current();
+    std::shared_ptr<platform::AudioDevice> device;
+    if (!headless) {
+        std::string error;
+        device = platform::openSdlAudio(&error);
+        if (!device) rt.trace("sound: no audio output (" + error + "); playing silently");
+    }
+    if (!device) device = std::make_shared<platform::SilentAudioDevice>();
+    auto& sound = platform::SoundService::current();
+    sound.install(rt, device);
+    sound.loadFolder(assetsDir + "/sounds");
 }
 
 }  // namespace
@@ -109,6 +128,7 @@ int runProgram(const std::vector<std::string>& args) {
 
     GameSetup setup;
     setup.assetsDir = options.assetsDir.empty() ? std::string(TALLIMOO_ASSETS_DIR) : options.assetsDir;
+    installSound(options.headless, setup.assetsDir);
     setup.storeDir = options.storeDir;
     setup.headless = options.headless;
     std::string error;
@@ -122,6 +142,7 @@ int runProgram(const std::vector<std::string>& args) {
         platform::WindowOptions windowOptions;
         int status = platform::runWindow(rt, windowOptions);
         stopGame();
+        platform::SoundService::current().install(rt, nullptr);  // closes the audio output
         return status;
     }
 
