@@ -33,6 +33,10 @@ Settings Settings::fromJson(const std::string& text) {
             throw std::invalid_argument("setting \"" + key + "\" must be an integer from 0 to 100000");
         out = v.get<int>();
     };
+    auto flag = [&](const std::string& key, const nlohmann::json& v, bool& out) {
+        if (!v.is_boolean()) throw std::invalid_argument("setting \"" + key + "\" must be true or false");
+        out = v.get<bool>();
+    };
     for (const auto& [key, v] : j.items()) {
         if (key == "promoHost") text_(key, v, s.promoHost);
         else if (key == "storeHost") text_(key, v, s.storeHost);
@@ -48,10 +52,9 @@ Settings Settings::fromJson(const std::string& text) {
         else if (key == "os") text_(key, v, s.os);
         else if (key == "screenResolutionX") int_(key, v, s.screenResolutionX);
         else if (key == "screenResolutionY") int_(key, v, s.screenResolutionY);
-        else if (key == "adsFail") {
-            if (!v.is_boolean()) throw std::invalid_argument("setting \"adsFail\" must be true or false");
-            s.adsFail = v.get<bool>();
-        } else {
+        else if (key == "adsFail") flag(key, v, s.adsFail);
+        else if (key == "headlessInterstitials") flag(key, v, s.headlessInterstitials);
+        else {
             throw std::invalid_argument("unknown setting \"" + key + "\"");
         }
     }

@@ -22,7 +22,10 @@ struct Settings {
     int screenResolutionX = 1136;
     int screenResolutionY = 640;
     std::string os = "iPhone OS 8.1";
-    bool adsFail = false;
+    bool adsFail = false;  // every banner and interstitial fails to arrive
+    // Whether interstitials show in headless runs; off, scripts play without closing an ad
+    // first. The window always shows them.
+    bool headlessInterstitials = false;
 
     static const Settings& builtIn();
     // The settings in force for this run.
