@@ -1,12 +1,33 @@
 #include "app/cli/game.h"
 
+#include "app/Admobad.h"
+#include "app/apps/MainApp.h"
 #include "app/data/GameData.h"
 #include "app/gameconfig.h"
 #include "app/register.h"
+#include "app/settings.h"
+#include "platform/ads/ads_service.h"
 #include "platform/artwork/loader.h"
 #include "platform/core/runtime.h"
 
 namespace app {
+
+namespace {
+
+// The ads service's stand-in for this device, and the document class's ads steps: the ads'
+// start-up (which applies the stored settings first) and the interstitial of the lost screen.
+void installAds(bool headless) {
+    const Settings& s = Settings::current();
+    platform::ads::AdsOptions options;
+    options.failEveryAd = s.adsFail;
+    options.showInterstitials = !headless || s.headlessInterstitials;
+    platform::ads::AdsService::install(platform::Runtime::current(), {s.screenResolutionX, s.screenResolutionY}, options);
+    Admobad::reset();
+    apps::MainApp::services().startAds = [] { Admobad::admobshow(); };
+    apps::MainApp::services().showInterstitial = [] { Admobad::showInterstitialAD(); };
+}
+
+}  // namespace
 
 bool startGame(const GameSetup& setup, std::string& error) {
     auto& rt = platform::Runtime::current();
@@ -19,9 +40,10 @@ bool startGame(const GameSetup& setup, std::string& error) {
         return false;
     }
     gameconfig::applySettings();
-    // The stored settings apply before any screen is built.
+    // The stored settings apply before any screen is built: the ads' start-up applies them as the
+    // document class starts.
     gameconfig::openStore(setup.storeDir);
-    gameconfig::ConfigUpdate();
+    installAds(setup.headless);
     try {
         rt.startMainTimeline("main");
     } catch (const std::exception& e) {
