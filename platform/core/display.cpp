@@ -28,8 +28,13 @@ void markDisplayChanged() { ++gDisplayVersion; }
 // ---------------------------------------------------------------------------------------------
 // DisplayObject
 
-DisplayObject::DisplayObject() = default;
-DisplayObject::~DisplayObject() = default;
+namespace {
+int64_t liveDisplayObjects = 0;
+}
+
+DisplayObject::DisplayObject() { ++liveDisplayObjects; }
+DisplayObject::~DisplayObject() { --liveDisplayObjects; }
+int64_t DisplayObject::liveCount() { return liveDisplayObjects; }
 
 void DisplayObject::setX(double v) {
     if (x_ != v) markDisplayChanged();

@@ -157,6 +157,8 @@ class DisplayObject : public EventDispatcher {
 public:
     DisplayObject();
     ~DisplayObject() override;
+    // How many display objects exist in the process now (leak checks).
+    static int64_t liveCount();
 
     template <class T, class... Args>
     static std::shared_ptr<T> make(Args&&... args) {
