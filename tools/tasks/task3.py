@@ -137,14 +137,13 @@ def start_sign():
 
 
 def done_sign():
+    """A banner across the bottom of the panel (placed at (400, 474)), over the last answer."""
     return {"id": "RingDoneSign", "kind": "clip", "draw": [
-        art.star(0, 6, 150, "#00000025", None, points=12),
-        art.star(0, 0, 150, "#ffd23f", art.ln(5), points=12),
-        art.circle(0, 0, 92, "#fff7a8", art.ln(4)),
-        art.star(-70, -84, 20, "#ff8cc0", art.ln(3)), art.star(78, -76, 16, "#8fd3ff", art.ln(3)),
-        art.star(84, 78, 18, "#c69cff", art.ln(3)),
-    ], "children": art.outlined_text("Done!", 0, -6, 220, 56, "#ff6fae", thickness=4) + [
-        art.text("Ring found!", 0, 42, 200, 22, art.INK)]}
+        art.rrect(-210, -36, 420, 80, 40, "#00000030"),
+        art.rrect(-210, -42, 420, 80, 40, art.vgrad("#ffe066", "#f0a81c", -210, -42, 420, 80), art.ln(5)),
+        art.star(-160, -4, 22, "#ff8cc0", art.ln(3)), art.star(160, -4, 22, "#8fd3ff", art.ln(3)),
+    ], "children": art.outlined_text("Done!", 0, -14, 220, 40, art.WHITE, thickness=3) + [
+        art.text("You found the ring!", 0, 20, 240, 18, art.INK)]}
 
 
 def exit_button():
@@ -174,7 +173,7 @@ def symbols():
             {"symbol": "RingRightSign", "name": "right_mc", "x": 300, "y": 474},
             {"symbol": "RingWrongSign", "name": "wrong_mc", "x": 300, "y": 474},
             {"symbol": "RingGoButton", "name": "go_mc", "x": 520, "y": 474},
-            {"symbol": "RingDoneSign", "name": "done_mc", "x": 400, "y": 300},
+            {"symbol": "RingDoneSign", "name": "done_mc", "x": 400, "y": 474},
             {"symbol": "RingExitButton", "name": "exit_mc", "x": 602, "y": 130},
         ],
     }
