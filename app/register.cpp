@@ -1,6 +1,7 @@
 #include "app/register.h"
 
 #include "app/apps/MainApp.h"
+#include "app/fla/LinkButtons.h"
 #include "app/fla/TimelineClips.h"
 #include "app/fla/mmm_49.h"
 #include "app/ui/Screens.h"
@@ -21,6 +22,7 @@ void registerClasses(platform::ClassRegistry& classes) {
     classes.add<ui::UIGamePage>("ui::UIGamePage", {"knock_sd_mc", "btns_mc", "main_mc", "pause_mc", "panel_mc", "door_mc", "clock_mc", "pausePanel_mc", "head_mc", "knock_mc"});
     classes.add<_fla::mmm_49>("_fla::mmm_49", {"music_mc"});
     _fla::registerTimelineClips(classes);
+    _fla::registerLinkButtons(classes);
     minigames::setButtonEffect(ui::attachBounce);
     minigames::registerClasses(classes);
 }
