@@ -63,16 +63,16 @@ std::shared_ptr<Sprite> makeBannerCard(double w, double h) {
     g.lineStyle();
     double pad = h * 0.15;
     drawBadge(*card, pad, pad, h * 0.34);
-    double textSize = h * 0.26;
-    card->addChild(label("Your game could be here", pad + h * 0.55, h * 0.5 - textSize * 0.7, w * 0.62, textSize, kInk,
-                         true));
-    // An "Open" pill on the right, as a real banner would show.
+    // An "Open" pill on the right, as a real banner would show, and a line of text before it.
     double bw = std::min(w * 0.22, h * 1.6), bh = h * 0.5;
     double bx = w - pad - bw, by = (h - bh) / 2;
     g.beginFill(0x2f8fd6);
     g.drawRoundRect(bx, by, bw, bh, bh);
     g.endFill();
     card->addChild(label("Open", bx, by + bh * 0.5 - bh * 0.36, bw, bh * 0.5, 0xffffff, true, TextFormat::Align::Center));
+    double textX = pad + h * 0.55, textSize = h * 0.26;
+    card->addChild(label("Try a new game", textX, h * 0.5 - textSize * 0.7, bx - textX, textSize, kInk, true,
+                         TextFormat::Align::Center));
     return card;
 }
 
