@@ -1,0 +1,202 @@
+// The scissors task on its shipped artwork: a host clip shows Task1 on frame 1 and nothing on
+// frame 2, and leaves it on "GameExit" as the round does.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/register.h"
+#include "minigames/apps/CursorApp.h"
+#include "minigames/button_effect.h"
+#include "minigames/ui/G1.h"
+#include "platform/artwork/loader.h"
+#include "platform/core/runtime.h"
+
+namespace {
+
+using apps::CursorApp;
+using platform::DisplayObject;
+using platform::Event;
+using platform::MovieClip;
+using platform::PointerEvent;
+using platform::Rectangle;
+using platform::Runtime;
+
+const platform::SymbolLibrary& shippedArtwork() {
+    static const platform::SymbolLibrary lib = [] {
+        platform::SymbolLibrary l;
+        platform::loadArtwork(TALLIMOO_ASSETS_DIR, l);
+        return l;
+    }();
+    return lib;
+}
+
+class G1Test : public ::testing::Test {
+public:
+    void SetUp() override {
+        Runtime::reset();
+        CursorApp::set_cursor(nullptr, std::nullopt);
+        auto& rt = Runtime::current();
+        rt.library() = shippedArtwork();
+        app::registerClasses(rt.classes());
+        minigames::setButtonEffect(nullptr);
+        auto host = std::make_shared<platform::SymbolDef>();
+        host->id = "G1Host";
+        host->frames.resize(2);
+        host->frames[0].placements.push_back({"task", "task", "Task1", 1, {}});
+        rt.library().addSymbol(host);
+        host_ = rt.startMainTimeline("G1Host");
+        host_->stop();
+        for (const char* type : {ui::BaseGame::TASK_COMPLETE, ui::BaseGame::GAME_EXIT})
+            host_->addEventListener(type, platform::EventListener::lambda(this, [this](Event& e) {
+                                        if (e.type() == ui::BaseGame::TASK_COMPLETE) ++completions_;
+                                        if (e.type() == ui::BaseGame::GAME_EXIT) host_->gotoAndStop(2);
+                                    }, type == ui::BaseGame::GAME_EXIT ? 1u : 0u));
+        task_ = game();
+        ASSERT_TRUE(task_);
+    }
+    void TearDown() override { CursorApp::set_cursor(nullptr, std::nullopt); }
+
+    std::shared_ptr<ui::G1> game() const { return host_->child<ui::G1>("task"); }
+    std::shared_ptr<MovieClip> piece(int k) const { return task_->child<MovieClip>("p" + std::to_string(k)); }
+    std::shared_ptr<MovieClip> cutAnimation() const { return task_->scissors_mc->child<MovieClip>("d_mc"); }
+    platform::Point centreOf(const DisplayObject& obj) const {
+        Rectangle b = obj.getBounds(Runtime::current().stage().get());
+        return {b.x + b.width / 2, b.y + b.height / 2};
+    }
+    void pointer(PointerEvent::Kind kind, platform::Point p) { Runtime::current().dispatchPointer({kind, p.x, p.y}); }
+    // A finger moving to the point and pressing there.
+    void pressAt(platform::Point p) {
+        pointer(PointerEvent::Kind::Move, p);
+        pointer(PointerEvent::Kind::Down, p);
+        pointer(PointerEvent::Kind::Up, p);
+    }
+    int visiblePieces() const {
+        int n = 0;
+        for (int k = 1; k <= 10; ++k) n += piece(k)->visible() ? 1 : 0;
+        return n;
+    }
+
+    std::shared_ptr<MovieClip> host_;
+    std::shared_ptr<ui::G1> task_;
+    int completions_ = 0;
+};
+
+TEST_F(G1Test, SetUpGivesTheScissorsToTheFingerAndListensForPresses) {
+    EXPECT_FALSE(task_->done_mc->visible());
+    EXPECT_EQ(task_->scissors_mc->currentFrame(), 1);
+    EXPECT_EQ(CursorApp::cursor(), task_->scissors_mc);
+    EXPECT_FALSE(task_->scissors_mc->mouseEnabled());
+    EXPECT_TRUE(task_->hasEventListener(platform::event_type::MOUSE_DOWN));
+    EXPECT_EQ(task_->cutCount(), 0);
+    EXPECT_EQ(visiblePieces(), 10);
+    EXPECT_FALSE(cutAnimation()->isPlaying());
+}
+
+TEST_F(G1Test, EachPressCutsThePieceUnderTheScissorsAndTheTenthWins) {
+    // Back to front, so that each cut is the piece under the finger and not just the first one.
+    for (int k = 10; k >= 1; --k) {
+        EXPECT_EQ(completions_, 0);
+        cutAnimation()->gotoAndStop(1);
+        pressAt(centreOf(*piece(k)));
+        EXPECT_FALSE(piece(k)->visible()) << "p" << k;
+        EXPECT_EQ(task_->cutCount(), 11 - k);
+        if (k > 1) EXPECT_TRUE(cutAnimation()->isPlaying()) << "p" << k;
+    }
+    EXPECT_EQ(completions_, 1);
+    EXPECT_TRUE(task_->done_mc->visible());
+    EXPECT_FALSE(task_->scissors_mc->visible());
+    EXPECT_EQ(CursorApp::cursor(), nullptr);
+    EXPECT_FALSE(task_->hasEventListener(platform::event_type::MOUSE_DOWN));
+
+    // Done: the scissors no longer follow and presses do nothing.
+    const double x = task_->scissors_mc->x();
+    pressAt({300, 300});
+    EXPECT_EQ(task_->scissors_mc->x(), x);
+    EXPECT_EQ(completions_, 1);
+    EXPECT_EQ(task_->cutCount(), 10);
+    EXPECT_FALSE(task_->scissors_mc->visible());
+}
+
+TEST_F(G1Test, APressOverNoPieceChangesNothing) {
+    pressAt({405, 277});  // between the four pieces p3, p4, p8 and p9
+    EXPECT_EQ(task_->cutCount(), 0);
+    EXPECT_EQ(visiblePieces(), 10);
+    EXPECT_FALSE(cutAnimation()->isPlaying());
+    EXPECT_EQ(cutAnimation()->currentFrame(), 1);
+}
+
+TEST_F(G1Test, OnePressCutsTheLowestNumberedOfOverlappingPiecesOnly) {
+    const platform::Point spot = centreOf(*piece(5));
+    for (int k : {7, 3}) {
+        piece(k)->setX(piece(5)->x());
+        piece(k)->setY(piece(5)->y());
+    }
+    int cut = 0;
+    for (int expected : {3, 5, 7}) {
+        pressAt(spot);
+        EXPECT_FALSE(piece(expected)->visible()) << "p" << expected;
+        EXPECT_EQ(visiblePieces(), 10 - ++cut) << "one piece per press";
+    }
+    pressAt(spot);  // only cut pieces left there
+    EXPECT_EQ(task_->cutCount(), 3);
+}
+
+TEST_F(G1Test, AGapInTheNumberingHidesTheLaterPieces) {
+    task_->removeChild(piece(4).get());
+    for (int k : {10, 9, 8, 7, 6, 5}) pressAt(centreOf(*piece(k)));
+    EXPECT_EQ(task_->cutCount(), 0);
+    for (int k : {1, 2, 3}) pressAt(centreOf(*piece(k)));
+    EXPECT_EQ(task_->cutCount(), 3);
+    EXPECT_EQ(completions_, 0);
+}
+
+TEST_F(G1Test, TheScissorsStayInsideTheirRegion) {
+    const Rectangle region{172, 177, 450, 271};
+    for (platform::Point p : {platform::Point{0, 0}, {800, 600}, {0, 600}, {800, 0}, {400, 300}, {172, 448}}) {
+        pointer(PointerEvent::Kind::Move, p);
+        Rectangle b = task_->scissors_mc->getRect(host_.get());
+        EXPECT_GE(b.left(), region.left() - 1e-9) << p.x << "," << p.y;
+        EXPECT_LE(b.right(), region.right() + 1e-9) << p.x << "," << p.y;
+        EXPECT_GE(b.top(), region.top() - 1e-9) << p.x << "," << p.y;
+        EXPECT_LE(b.bottom(), region.bottom() + 1e-9) << p.x << "," << p.y;
+    }
+}
+
+TEST_F(G1Test, LeavingEarlyCleansUpAndReopeningStartsAfresh) {
+    pressAt(centreOf(*piece(1)));
+    pressAt(centreOf(*piece(2)));
+    auto old = task_;
+    auto stage = Runtime::current().stage();
+    pressAt(centreOf(*old->exit_mc));  // a press on the exit button is a press on the task too
+    EXPECT_EQ(old->parent(), nullptr);
+    EXPECT_EQ(CursorApp::cursor(), nullptr);
+    EXPECT_EQ(stage->listenerCount(platform::event_type::MOUSE_MOVE), 0u);
+    EXPECT_EQ(old->listenerCount(), 0u);
+    EXPECT_EQ(old->scissors_mc->listenerCount(), 0u);
+    EXPECT_EQ(completions_, 0);
+
+    host_->gotoAndStop(1);
+    task_ = game();
+    ASSERT_TRUE(task_);
+    ASSERT_NE(task_, old);
+    EXPECT_EQ(task_->cutCount(), 0);
+    EXPECT_EQ(visiblePieces(), 10);
+    EXPECT_EQ(CursorApp::cursor(), task_->scissors_mc);
+    EXPECT_EQ(stage->listenerCount(platform::event_type::MOUSE_MOVE), 1u);
+}
+
+TEST_F(G1Test, TheRemovalAfterSuccessDestroysAgainHarmlessly) {
+    for (int k = 1; k <= 10; ++k) pressAt(centreOf(*piece(k)));
+    ASSERT_EQ(completions_, 1);
+    // The task cleaned up at success; the clean-up of the removal finds nothing left to do.
+    auto old = task_;
+    pressAt(centreOf(*old->exit_mc));
+    EXPECT_EQ(old->parent(), nullptr);
+    EXPECT_EQ(completions_, 1);
+    EXPECT_EQ(CursorApp::cursor(), nullptr);
+    EXPECT_EQ(old->listenerCount(), 0u);
+    EXPECT_EQ(Runtime::current().stage()->listenerCount(), 0u);
+}
+
+}  // namespace
