@@ -354,20 +354,62 @@ def common_symbols():
 
 
 def start_screen():
-    return [{
-        "id": "StartScreen", "class": "ui::UIStartPage",
-        "children": [
-            {"symbol": "Room"},
-            {"symbol": "Window", "x": 70, "y": 70},
-            {"draw": [rrect(560, 260, 200, 150, 14, vgrad("#ffc1dc", "#f59cc4", 560, 260, 200, 150), ln(4)),  # bed
-                      rrect(540, 220, 30, 200, 12, "#d99a5d", ln(4)), rrect(570, 240, 70, 40, 16, WHITE, ln(3))]},
-            *girl(True, 420, 262, 0.95),
-            {"symbol": "Title", "x": 400, "y": 72},
-            text("Help her get ready in time!", 400, 135, 500, 24, INK),
-            {"symbol": "PlayButton", "name": "play_mc", "x": 200, "y": 330},
-            {"symbol": "HelpButton", "name": "help_mc", "x": 200, "y": 420},
-        ],
-    }]
+    # The rate button and the four link buttons sit on the floor at the right, above the banner.
+    def link_look(sid, colours, icon_items, r=21):
+        top, bottom = colours
+        return {"id": sid, "kind": "sprite", "draw": [
+            circle(0, 3, r, "#00000030"),
+            circle(0, 0, r, vgrad(top, bottom, -r, -r, 2 * r, 2 * r), ln(3)),
+            ellipse(0, -r * 0.45, r * 0.55, r * 0.25, "#ffffff50"),
+        ] + icon_items}
+
+    def link(base, cls, button_name, colours, icon_items):
+        lighter = tuple("#" + "".join(f"{min(255, int(c[i:i + 2], 16) + 28):02x}" for i in (1, 3, 5)) for c in colours)
+        return [
+            link_look(base + "Up", colours, icon_items),
+            link_look(base + "Over", lighter, icon_items),
+            {"id": base + "Button", "kind": "button", "up": base + "Up", "over": base + "Over"},
+            {"id": base, "class": cls, "children": [{"symbol": base + "Button", "name": button_name}]},
+        ]
+
+    globe = [circle(0, 0, 11, None, ln(2.5, WHITE)), ellipse(0, 0, 5, 11, None, ln(2, WHITE)),
+             path("M -11 0 L 11 0 M -9 -6 L 9 -6 M -9 6 L 9 6", None, ln(2, WHITE))]
+    badge = [star(0, 0, 12, WHITE, ln(2, "#c0567f"))]
+    bubble = [path("M -11 -8 Q -11 -12 -7 -12 L 7 -12 Q 11 -12 11 -8 L 11 3 Q 11 7 7 7 L -2 7 L -8 13 L -7 7 "
+                   "Q -11 7 -11 3 Z", WHITE), circle(-5, -2.5, 1.8, "#3fae3a"), circle(0, -2.5, 1.8, "#3fae3a"),
+              circle(5, -2.5, 1.8, "#3fae3a")]
+    heart = [path("M 0 11 C -16 0 -12 -12 -5 -11 C -2 -11 0 -8 0 -6 C 0 -8 2 -11 5 -11 C 12 -12 16 0 0 11 Z", WHITE)]
+
+    rate = dict(button("RateButton", "RATE", ORANGE, w=150, h=50, size=24), **{"class": "Gocombtn"})
+    rate["children"] = [{"draw": [star(-44, -1, 13, "#fff36a", ln(2.5))]}] + \
+        outlined_text("RATE", 14, 1, 100, 24, WHITE, thickness=2.5)
+
+    return [
+        rate,
+        *link("WebLink", "_fla::wqererqwrew_43", "logo_btn", BLUE, globe),
+        *link("StudioLink", "_fla::wqrerwqre_19", "zerraButton", ("#ffe27a", "#ffb02e"), badge),
+        *link("Social1Link", "_fla::EL_183_9435_202", "logo_btn", GREEN, bubble),
+        *link("Social2Link", "_fla::TWW_199", "logo_btn", ("#ffa3cf", "#f0609f"), heart),
+        {
+            "id": "StartScreen", "class": "ui::UIStartPage",
+            "children": [
+                {"symbol": "Room"},
+                {"symbol": "Window", "x": 70, "y": 70},
+                {"draw": [rrect(560, 260, 200, 150, 14, vgrad("#ffc1dc", "#f59cc4", 560, 260, 200, 150), ln(4)),  # bed
+                          rrect(540, 220, 30, 200, 12, "#d99a5d", ln(4)), rrect(570, 240, 70, 40, 16, WHITE, ln(3))]},
+                *girl(True, 420, 262, 0.95),
+                {"symbol": "Title", "x": 400, "y": 72},
+                text("Help her get ready in time!", 400, 135, 500, 24, INK),
+                {"symbol": "PlayButton", "name": "play_mc", "x": 200, "y": 330},
+                {"symbol": "HelpButton", "name": "help_mc", "x": 200, "y": 420},
+                {"symbol": "RateButton", "name": "rate_mc", "x": 680, "y": 448},
+                {"symbol": "WebLink", "name": "web_mc", "x": 614, "y": 505},
+                {"symbol": "StudioLink", "name": "studio_mc", "x": 660, "y": 505},
+                {"symbol": "Social1Link", "name": "social1_mc", "x": 706, "y": 505},
+                {"symbol": "Social2Link", "name": "social2_mc", "x": 752, "y": 505},
+            ],
+        },
+    ]
 
 
 def help_screen():
