@@ -4,11 +4,13 @@
 #include "app/apps/MainApp.h"
 #include "app/data/GameData.h"
 #include "app/gameconfig.h"
+#include "app/moregame.h"
 #include "app/register.h"
 #include "app/settings.h"
 #include "platform/ads/ads_service.h"
 #include "platform/artwork/loader.h"
 #include "platform/core/runtime.h"
+#include "platform/http/http_client.h"
 
 namespace app {
 
@@ -44,6 +46,9 @@ bool startGame(const GameSetup& setup, std::string& error) {
     // document class starts.
     gameconfig::openStore(setup.storeDir);
     installAds(setup.headless);
+    // The cross-promotion panel's transfers are polled by the frame.
+    platform::http::HttpClient::install(rt);
+    apps::MainApp::services().makePromotionPanel = [](double w, double h) { return moregame::create(w, h); };
     try {
         rt.startMainTimeline("main");
     } catch (const std::exception& e) {
