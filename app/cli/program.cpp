@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "platform/core/runtime.h"
 #include "platform/headless/script.h"
+#include "platform/http/http_client.h"
 #include "platform/services/url.h"
 #include "platform/sound/sound.h"
 #include "platform/render/png.h"
@@ -149,6 +150,9 @@ int runProgram(const std::vector<std::string>& args) {
     platform::Renderer renderer;
     platform::headless::ScriptOptions scriptOptions;
     scriptOptions.runFrame = [&](int64_t nowMs) {
+        // The virtual clock must not outrun the network: while a transfer runs, a frame waits
+        // for its activity in real time, up to 50 ms, and no longer once it has run 5 s.
+        if (auto http = platform::http::HttpClient::current()) http->waitForActivity(50, 5000);
         virtualClock->set(nowMs);
         rt.frame();
         stepGame();
