@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Writes a folder that a plain static HTTP server can serve as a cross-promotion server:
+the list reply at gamead/adnew0113.asp and one PNG icon per game under ico/.
+
+    python3 tools/make_promo_demo.py /tmp/promo-server
+    cd /tmp/promo-server && python3 -m http.server 8765 --bind 127.0.0.1
+
+Only the standard library is used (the icons are drawn pixel by pixel and written with zlib).
+"""
+import math
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+SIZE = 144  # drawn at twice the 72-unit tile for a smooth look when scaled down
+
+# name, store code, icon identifier, background colours (top, bottom), motif colour, motif
+GAMES = [
+    ("Kitty Bath", "700000001", "kitty_bath", (255, 170, 200), (230, 90, 150), (255, 255, 255), "circle"),
+    ("Pony Ride", "700000002", "pony_ride", (170, 220, 255), (70, 140, 230), (255, 240, 120), "star"),
+    ("Cake Shop", "700000003", "cake_shop", (200, 240, 170), (90, 180, 90), (255, 250, 240), "heart"),
+    ("Moon Nap", "700000004", "moon_nap", (150, 140, 230), (70, 60, 160), (255, 235, 130), "moon"),
+]
+
+
+def inside_rounded(x, y, size, r):
+    cx = min(max(x, r), size - r)
+    cy = min(max(y, r), size - r)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def inside_motif(kind, x, y):
+    u = (x - SIZE / 2) / (SIZE * 0.3)
+    v = (y - SIZE / 2) / (SIZE * 0.3)
+    if kind == "circle":
+        return u * u + v * v <= 1
+    if kind == "star":
+        angle = math.atan2(v, u) + math.pi / 2
+        radius = 0.55 + 0.45 * abs(math.cos(2.5 * angle))
+        return math.hypot(u, v) <= radius
+    if kind == "heart":
+        v = -v + 0.2
+        return (u * u + v * v - 0.8) ** 3 - u * u * v ** 3 <= 0
+    if kind == "moon":
+        return u * u + v * v <= 1 and (u - 0.45) ** 2 + (v + 0.3) ** 2 > 0.75
+    return False
+
+
+def icon_png(top, bottom, motif_colour, motif):
+    rows = []
+    for y in range(SIZE):
+        t = y / (SIZE - 1)
+        bg = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
+        row = bytearray([0])  # filter type "none"
+        for x in range(SIZE):
+            if not inside_rounded(x + 0.5, y + 0.5, SIZE, 28):
+                row += bytes((0, 0, 0, 0))
+            elif inside_motif(motif, x + 0.5, y + 0.5):
+                row += bytes((*motif_colour, 255))
+            else:
+                row += bytes((*bg, 255))
+        rows.append(bytes(row))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) +
+            chunk(b"IEND", b""))
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: make_promo_demo.py FOLDER")
+    root = Path(sys.argv[1])
+    (root / "gamead").mkdir(parents=True, exist_ok=True)
+    (root / "ico").mkdir(parents=True, exist_ok=True)
+    names = [g[0] for g in GAMES]
+    codes = [g[1] for g in GAMES]
+    icons = [g[2] for g in GAMES]
+    # list#rating#offset#ad identifier ("noad": keep the built-in one)
+    reply = "|".join(names + codes + icons) + "#5#0#noad"
+    (root / "gamead" / "adnew0113.asp").write_text(reply)
+    for _, _, icon, top, bottom, colour, motif in GAMES:
+        (root / "ico" / (icon + ".png")).write_bytes(icon_png(top, bottom, colour, motif))
+    print(f"wrote {root}: {len(GAMES)} games")
+
+
+if __name__ == "__main__":
+    main()
