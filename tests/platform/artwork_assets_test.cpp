@@ -94,8 +94,11 @@ TEST_F(ShippedArtwork, RoundScreenClipsHaveTheFramesTheRoundDrives) {
     ASSERT_EQ(panel->totalFrames(), 9);
     for (int f = 1; f <= 8; ++f) EXPECT_FALSE(panel->frames[f - 1].placements.empty()) << "frame " << f;
     EXPECT_TRUE(panel->frames[8].placements.empty());
-    for (int f = 1; f <= 8; ++f) {  // stand-ins that no class claims, so no task code runs on them
-        for (const auto& p : panel->frames[f - 1].placements) EXPECT_EQ(lib.find(p.symbol)->className, "");
+    for (int f = 1; f <= 8; ++f) {  // frame n holds task n: its class ui::G<n>, or a class-less stand-in
+        for (const auto& p : panel->frames[f - 1].placements) {
+            const std::string& cls = lib.find(p.symbol)->className;
+            EXPECT_TRUE(cls.empty() || cls == "ui::G" + std::to_string(f)) << "frame " << f << ": " << cls;
+        }
     }
 
     // The clock hand turns about the clock's centre and points up at rotation 0.
