@@ -86,10 +86,11 @@ std::vector<std::string> splitPath(const std::string& path) {
     return parts;
 }
 
-std::string formatNumber(double v) {
-    if (std::abs(v) < 0.005) v = 0;
+std::string formatNumber(double v, int decimals = 2) {
+    if (std::isnan(v)) return "NaN";
+    if (std::abs(v) < 0.5 * std::pow(10.0, -decimals)) v = 0;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
     std::string s = buf;
     while (s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();
@@ -198,7 +199,7 @@ private:
     // condition's own arguments is the time-out.
     ScriptCondition condition(bool allowTimeout, int64_t& timeoutMs) const {
         const char* usage = "label L | frame PATH N | visible PATH | hidden PATH | exists PATH | missing PATH | "
-                            "trace TEXT";
+                            "prop PATH NAME VALUE | trace TEXT";
         const std::string& verb = tokens_[0].text;
         if (tokens_.size() < 2) fail("missing condition; usage: " + verb + " " + usage);
         ScriptCondition cond;
@@ -216,9 +217,14 @@ private:
         else if (kind == "hidden") cond.kind = ScriptCondition::Kind::Hidden, args = 1;
         else if (kind == "exists") cond.kind = ScriptCondition::Kind::Exists, args = 1;
         else if (kind == "missing") cond.kind = ScriptCondition::Kind::Missing, args = 1;
+        else if (kind == "prop") cond.kind = ScriptCondition::Kind::Prop, args = 3;
         else fail("unknown condition \"" + kind + "\"; usage: " + verb + " " + usage);
 
-        std::string condUsage = verb + " " + kind + (kind == "label" ? " L" : kind == "frame" ? " PATH N" : " PATH") +
+        std::string condUsage = verb + " " + kind +
+                                (kind == "label"   ? " L"
+                                 : kind == "frame" ? " PATH N"
+                                 : kind == "prop"  ? " PATH NAME VALUE"
+                                                   : " PATH") +
                                 (allowTimeout ? " [MS]" : "");
         size_t given = tokens_.size() - 2;
         if (allowTimeout && given == args + 1) {
@@ -239,6 +245,12 @@ private:
             int64_t n = wholeNumber(3);
             if (n < 1 || n > 1000000) fail("frame number " + tokens_[3].text + " is out of range");
             cond.frame = static_cast<int>(n);
+        }
+        if (cond.kind == ScriptCondition::Kind::Prop) {
+            cond.text = tokens_[3].text;
+            const std::string& value = tokens_[4].text;
+            if (!isCoordinate(value)) fail("\"" + value + "\" is not a number; usage: " + condUsage);
+            cond.value = std::strtod(value.c_str(), nullptr);
         }
         return cond;
     }
@@ -449,6 +461,7 @@ std::string describe(const ScriptCondition& c) {
         case ScriptCondition::Kind::Hidden: return c.path + " hidden";
         case ScriptCondition::Kind::Exists: return c.path + " to exist";
         case ScriptCondition::Kind::Missing: return c.path + " to be missing";
+        case ScriptCondition::Kind::Prop: return c.path + " " + c.text + " " + formatNumber(c.value, 4);
         case ScriptCondition::Kind::Trace: return "a trace line containing \"" + c.text + "\"";
     }
     return "";
@@ -495,6 +508,12 @@ bool ScriptRunner::holds(const ScriptCondition& c, std::string& found) {
             if (hidden) return true;
             found = name + " visible";
             return false;
+        case ScriptCondition::Kind::Prop: {
+            const double value = obj->get(c.text).toNumber();
+            if (std::abs(value - c.value) <= ScriptCondition::kPropTolerance) return true;
+            found = name + " " + c.text + " " + formatNumber(value, 4);
+            return false;
+        }
         case ScriptCondition::Kind::Frame: {
             auto clip = std::dynamic_pointer_cast<MovieClip>(obj);
             if (!clip) {

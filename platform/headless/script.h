@@ -7,7 +7,9 @@
 //
 // POS is `X Y` in stage coordinates or a PATH (the centre of that object's stage bounds).
 // COND is one of: label L | frame PATH N | visible PATH | hidden PATH | exists PATH |
-// missing PATH | trace TEXT (TEXT is the rest of the line).
+// missing PATH | prop PATH NAME VALUE | trace TEXT (TEXT is the rest of the line).
+// `prop` holds when the object's property NAME (such as scaleX, x or alpha), read as a number,
+// is within 0.001 of the number VALUE.
 //
 // A PATH is instance names joined by dots: the first name is looked for anywhere under the main
 // timeline, every further name is a direct child of the previous one, `*` matches any child.
@@ -38,11 +40,14 @@ struct ScriptPosition {
 };
 
 struct ScriptCondition {
-    enum class Kind { Label, Frame, Visible, Hidden, Exists, Missing, Trace };
+    enum class Kind { Label, Frame, Visible, Hidden, Exists, Missing, Prop, Trace };
+    // How far a property may lie from the value a `prop` condition gives.
+    static constexpr double kPropTolerance = 0.001;
     Kind kind = Kind::Exists;
-    std::string path;  // frame, visible, hidden, exists, missing
-    std::string text;  // the label, or the trace text
+    std::string path;  // frame, visible, hidden, exists, missing, prop
+    std::string text;  // the label, the trace text, or the property's name
     int frame = 0;     // frame
+    double value = 0;  // prop
 };
 
 struct ScriptCommand {

@@ -23,6 +23,11 @@ std::string condition(const ScriptCondition& c) {
         case ScriptCondition::Kind::Hidden: return "hidden " + c.path;
         case ScriptCondition::Kind::Exists: return "exists " + c.path;
         case ScriptCondition::Kind::Missing: return "missing " + c.path;
+        case ScriptCondition::Kind::Prop: {
+            std::ostringstream s;
+            s << "prop " << c.path << " " << c.text << " " << c.value;
+            return s.str();
+        }
         case ScriptCondition::Kind::Trace: return "trace [" + c.text + "]";
     }
     return "?";
@@ -73,6 +78,10 @@ TEST(ScriptParse, GoodLines) {
         {"expect hidden x", "expect hidden x"},
         {"expect exists x", "expect exists x"},
         {"expect missing x", "expect missing x"},
+        {"expect prop play_mc scaleX 0.55", "expect prop play_mc scaleX 0.55"},
+        {"expect prop a.b x -12.5", "expect prop a.b x -12.5"},
+        {"until prop a alpha 1", "until prop a alpha 1 within 10000"},
+        {"until prop a alpha 1 600", "until prop a alpha 1 within 600"},
         {"expect trace task complete: 3", "expect trace [task complete: 3]"},
         {"expect trace  two  spaces   ", "expect trace [ two  spaces]"},
         {"expect trace item#3", "expect trace [item#3]"},
@@ -127,21 +136,25 @@ TEST(ScriptParse, BadLinesNameFileLineAndFault) {
         {"drag 1 2", "t.txt:1: missing position; usage: drag FROM TO (each X Y or PATH)"},
         {"drag a b c", "t.txt:1: too many arguments; usage: drag FROM TO (each X Y or PATH)"},
         {"expect", "t.txt:1: missing condition; usage: expect label L | frame PATH N | visible PATH | hidden PATH | "
-                   "exists PATH | missing PATH | trace TEXT"},
+                   "exists PATH | missing PATH | prop PATH NAME VALUE | trace TEXT"},
         {"expect colour x", "t.txt:1: unknown condition \"colour\"; usage: expect label L | frame PATH N | visible "
-                            "PATH | hidden PATH | exists PATH | missing PATH | trace TEXT"},
+                            "PATH | hidden PATH | exists PATH | missing PATH | prop PATH NAME VALUE | trace TEXT"},
         {"expect visible", "t.txt:1: missing argument; usage: expect visible PATH"},
         {"expect visible a 100", "t.txt:1: too many arguments; usage: expect visible PATH"},
         {"expect frame a", "t.txt:1: missing argument; usage: expect frame PATH N"},
         {"expect frame a b", "t.txt:1: \"b\" is not a whole number"},
         {"expect frame a 0", "t.txt:1: frame number 0 is out of range"},
         {"expect label", "t.txt:1: missing argument; usage: expect label L"},
+        {"expect prop a scaleX", "t.txt:1: missing argument; usage: expect prop PATH NAME VALUE"},
+        {"expect prop a scaleX big", "t.txt:1: \"big\" is not a number; usage: expect prop PATH NAME VALUE"},
+        {"expect prop a scaleX 1 2", "t.txt:1: too many arguments; usage: expect prop PATH NAME VALUE"},
+        {"until prop a scaleX 1 x", "t.txt:1: \"x\" is not a time in milliseconds; usage: until prop PATH NAME VALUE [MS]"},
         {"expect trace", "t.txt:1: missing text; usage: expect trace TEXT"},
         {"expect trace # only a comment", "t.txt:1: missing text; usage: expect trace TEXT"},
         {"until visible a b", "t.txt:1: \"b\" is not a time in milliseconds; usage: until visible PATH [MS]"},
         {"until frame a 2 3 4", "t.txt:1: too many arguments; usage: until frame PATH N [MS]"},
         {"until", "t.txt:1: missing condition; usage: until label L | frame PATH N | visible PATH | hidden PATH | "
-                  "exists PATH | missing PATH | trace TEXT"},
+                  "exists PATH | missing PATH | prop PATH NAME VALUE | trace TEXT"},
         {"screenshot", "t.txt:1: missing argument; usage: screenshot FILE"},
         {"screenshot a b", "t.txt:1: too many arguments; usage: screenshot FILE"},
         {"dump now", "t.txt:1: too many arguments; usage: dump"},

@@ -81,6 +81,13 @@ TEST_F(ScriptRunnerTest, ExpectationsGiveExitStatusAndMessage) {
          "test.txt:1: expect label play: expected the main timeline at label \"play\", found label \"intro\" on frame 1"},
         {"expect frame btn 1", 1, "found root1.btn is a"},
         {"expect trace hello", 1, "expected a trace line containing \"hello\", found no trace lines"},
+        {"expect prop btn x 100", 0, ""},
+        {"expect prop btn x 100.0009", 0, ""},
+        {"expect prop btn scaleX 1", 0, ""},
+        {"expect prop btn x 100.002", 1,
+         "test.txt:1: expect prop btn x 100.002: expected btn x 100.002, found root1.btn x 100"},
+        {"expect prop btn nothing 0", 1, "found root1.btn nothing NaN"},
+        {"expect prop nope x 0", 1, "the path nope resolved to nothing"},
         {"tap nope", 1, "test.txt:1: tap nope: the path nope resolved to nothing"},
         {"bogus", 2, "test.txt:1: unknown command \"bogus\""},
     };
@@ -164,6 +171,17 @@ TEST_F(ScriptRunnerTest, UntilStopsAsSoonAsTheConditionHolds) {
     EXPECT_EQ(run("until exists late 1000"), 0);
     EXPECT_EQ(runner.frames(), 12);  // frame 12 is at 400 ms
     EXPECT_EQ(run("until label play 100"), 0);
+}
+
+TEST_F(ScriptRunnerTest, UntilPropWaitsForTheValue) {
+    main->addEventListener(event_type::ENTER_FRAME, EventListener::lambda(this, [this](Event&) {
+        btn->setScaleX(btn->scaleX() + 0.25);
+    }));
+    EXPECT_EQ(run("until prop btn scaleX 2 1000"), 0);
+    EXPECT_EQ(runner.frames(), 4);
+    EXPECT_EQ(run("until prop btn scaleX 2.1 100"), 1);
+    EXPECT_NE(err.str().find("waiting for btn scaleX 2.1, found root1.btn scaleX 2.75"), std::string::npos)
+        << err.str();
 }
 
 TEST_F(ScriptRunnerTest, TapPressesAndReleasesOnTheObject) {
