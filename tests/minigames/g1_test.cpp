@@ -101,7 +101,7 @@ TEST_F(G1Test, EachPressCutsThePieceUnderTheScissorsAndTheTenthWins) {
         pressAt(centreOf(*piece(k)));
         EXPECT_FALSE(piece(k)->visible()) << "p" << k;
         EXPECT_EQ(task_->cutCount(), 11 - k);
-        if (k > 1) EXPECT_TRUE(cutAnimation()->isPlaying()) << "p" << k;
+        EXPECT_TRUE(cutAnimation()->isPlaying()) << "p" << k;
     }
     EXPECT_EQ(completions_, 1);
     EXPECT_TRUE(task_->done_mc->visible());
