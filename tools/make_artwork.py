@@ -558,19 +558,69 @@ def game_screen():
     return symbols
 
 
+def intro_symbols():
+    """The preloader and intro (frames 1-2 of the main timeline, under the loading card), the studio
+    logo and the butterfly that loops on the start screen."""
+    card = [rect(0, 0, 800, 600, vgrad("#ffd6e7", "#c9a2f7", 0, 0, 800, 600))]
+    # The intro: a loading card with a progress bar `bar`, a spinning star `a` and the title `mc`,
+    # which pops in once the movie is loaded; 265 frames, the last of which hands over.
+    intro = {"id": "PreloaderIntro", "class": "_fla::_preloaderandintro_1", "frames": 265, "draw": card, "children": [
+        {"symbol": "IntroBar", "name": "bar", "x": 250, "y": 400},
+        {"symbol": "IntroStar", "name": "a", "x": 400, "y": 470},
+        {"symbol": "IntroTitle", "name": "mc", "x": 400, "y": 280},
+        text("Loading...", 400, 360, 300, 24, INK),
+    ]}
+    bar = {"id": "IntroBar", "draw": [rrect(0, 0, 300, 22, 11, WHITE, ln(3)), rrect(4, 4, 292, 14, 7, "#ff6fae")]}
+    spin = {"id": "IntroStar", "frames": 24, "children": [
+        {"draw": [star(0, 0, 18, "#ffd23f", ln(3))], "keys": {"1": {"rotation": 0}, "24": {"rotation": 345}}}]}
+    title = {"id": "IntroTitle", "frames": 20, "children": [
+        {"symbol": "Title", "keys": {"1": {"scale": 0.6, "alpha": 0}, "20": {"scale": 1, "alpha": 1, "ease": "back"}}}]}
+
+    # The studio logo: its first frame is the resting badge; frames 2-60 bounce and wiggle it and
+    # come back to rest.
+    badge = {"id": "StudioBadge", "draw": [
+        rrect(-58, -20, 116, 40, 20, "#00000030"),
+        rrect(-58, -24, 116, 40, 20, vgrad("#fff3b0", "#ffc65a", -58, -24, 116, 40), ln(3)),
+        star(-38, -4, 11, "#ff6fae", ln(2)),
+    ], "children": [text("zerravo", 10, -4, 80, 17, INK)]}
+    logo = {"id": "StudioLogo", "class": "_fla::zerravo_first_6", "frames": 60, "children": [
+        {"symbol": "StudioBadge", "name": "fButton", "keys": {
+            "1": {"scale": 1, "rotation": 0}, "10": {"scale": 1.25, "ease": "out"}, "20": {"scale": 1, "ease": "back"},
+            "30": {"rotation": -8, "ease": "inOut"}, "40": {"rotation": 8, "ease": "inOut"},
+            "50": {"rotation": 0, "ease": "inOut"}}},
+    ]}
+
+    # The butterfly: flies in over frames 1-12, then hovers; its clip's script repeats 13-33.
+    wing_l = [path("M 0 0 C -10 -22 -30 -24 -26 -8 C -24 2 -10 4 0 0 Z", "#ff9fd0", ln(2)),
+              path("M 0 2 C -8 10 -20 16 -16 6 Z", "#c9a2f7", ln(2))]
+    wing_r = [path("M 0 0 C 10 -22 30 -24 26 -8 C 24 2 10 4 0 0 Z", "#ff9fd0", ln(2)),
+              path("M 0 2 C 8 10 20 16 16 6 Z", "#c9a2f7", ln(2))]
+    flap = {"1": {"scaleX": 1}, "4": {"scaleX": 0.3, "ease": "inOut"}, "6": {"scaleX": 0.85, "ease": "inOut"}}
+    wings = {"id": "ButterflyWings", "frames": 6, "children": [
+        {"draw": wing_l, "keys": flap}, {"draw": wing_r, "keys": flap},
+        {"draw": [ellipse(0, 0, 3, 11, INK), path("M -1 -10 Q -5 -18 -8 -19 M 1 -10 Q 5 -18 8 -19", None, ln(1.5))]},
+    ]}
+    butterfly = {"id": "Butterfly", "class": "_fla::Timeline_165", "frames": 33, "children": [
+        {"symbol": "ButterflyWings", "keys": {
+            "1": {"x": -200, "y": -100, "rotation": -20}, "12": {"x": 0, "y": 0, "rotation": 0, "ease": "out"},
+            "13": {"y": 0}, "22": {"y": -12, "ease": "inOut"}, "32": {"y": 0, "ease": "inOut"}}},
+    ]}
+    return [intro, bar, spin, title, badge, logo, wings, butterfly]
+
+
 def main_timeline():
-    intro = {"id": "Intro", "kind": "sprite", "draw": [rect(0, 0, 800, 600, vgrad("#ffd6e7", "#c9a2f7", 0, 0, 800, 600))],
-             "children": [{"symbol": "Title", "x": 400, "y": 280}, text("Loading...", 400, 360, 300, 24, INK)]}
-    return [intro, {
+    return intro_symbols() + [{
         "id": "main", "class": "apps::MainApp", "frames": 7,
         "labels": {"start": 3, "help": 4, "game": 5, "win": 6, "lost": 7},
         "children": [
-            {"symbol": "Intro", "frames": [1, 2]},
+            {"symbol": "PreloaderIntro", "frames": [1, 2]},
             {"symbol": "StartScreen", "frames": 3},
             {"symbol": "HelpScreen", "frames": 4},
             {"symbol": "GamePage", "frames": 5},
             {"symbol": "WinScreen", "frames": 6},
             {"symbol": "LostScreen", "frames": 7},
+            {"symbol": "Butterfly", "frames": 3, "x": 285, "y": 225, "scale": 1.6},
+            {"symbol": "StudioLogo", "frames": 3, "x": 72, "y": 566},
             {"symbol": "MusicButton", "name": "music_mc", "frames": [3, 7], "x": 755, "y": 45},
         ],
     }]

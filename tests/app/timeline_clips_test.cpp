@@ -2,8 +2,13 @@
 
 #include "app/apps/MainApp.h"
 #include "app/data/GameData.h"
+#include "app/SoundCtrl.h"
 #include "app/fla/TimelineClips.h"
+#include "app/register.h"
+#include "platform/artwork/loader.h"
 #include "platform/core/runtime.h"
+#include "platform/sound/sound.h"
+#include "velmora/transitions/Tweens.h"
 
 namespace {
 
@@ -112,6 +117,46 @@ TEST_F(TimelineClipsTest, LoopRepeatsFramesThirteenToThirtyThree) {
     EXPECT_EQ(loop->currentFrame(), 13);
     EXPECT_EQ(child("stopper")->currentFrame(), 1);
     EXPECT_FALSE(child("stopper")->isPlaying());
+}
+
+// The shipped artwork: the intro sits under the loading card of frames 1-2, which the main
+// timeline leaves at once for the start screen, so its end never plays the main timeline off a
+// screen; the logo rests on its first frame there and the butterfly keeps looping.
+TEST(ShippedTimelineClips, TheStartScreenStaysPutWhileItsClipsRun) {
+    platform::Runtime::reset();
+    data::GameData::reset();
+    apps::MainApp::services() = {};
+    velmora::transitions::Tweens::resetForTests();
+    SoundCtrl::reset();
+    auto& rt = platform::Runtime::current();
+    platform::SoundService::current().install(rt, nullptr);
+    app::registerClasses(rt.classes());
+    platform::loadArtwork(TALLIMOO_ASSETS_DIR, rt.library());
+    const auto& info = rt.loaderInfo();
+    EXPECT_EQ(info.bytesLoaded, info.bytesTotal) << "the movie is whole from the start";
+
+    auto main = rt.startMainTimeline("main");
+    auto byClass = [&](const std::string& cls) -> std::shared_ptr<platform::MovieClip> {
+        for (const auto& c : main->children())
+            if (c->className() == cls) return std::dynamic_pointer_cast<platform::MovieClip>(c);
+        return nullptr;
+    };
+    EXPECT_EQ(byClass("_fla::_preloaderandintro_1"), nullptr);
+    auto logo = byClass("_fla::zerravo_first_6");
+    auto loop = byClass("_fla::Timeline_165");
+    ASSERT_TRUE(logo);
+    ASSERT_TRUE(loop);
+    for (int i = 0; i < 400; ++i) {  // past the intro's 265 frames
+        rt.frame();
+        ASSERT_EQ(main->currentFrame(), 3) << "after frame " << i;
+        ASSERT_FALSE(main->isPlaying());
+    }
+    EXPECT_EQ(logo->currentFrame(), 1);
+    EXPECT_GE(loop->currentFrame(), 13);
+    EXPECT_LE(loop->currentFrame(), 32);
+    platform::Runtime::reset();
+    SoundCtrl::reset();
+    velmora::transitions::Tweens::resetForTests();
 }
 
 }  // namespace
