@@ -86,6 +86,7 @@ public:
     // Length in ms (0 without data).
     double length() const { return data_ ? data_->lengthMs() : 0; }
     const std::string& name() const { return name_; }
+    const std::shared_ptr<const SoundData>& data() const { return data_; }
     std::string className() const override { return "flash.media::Sound"; }
 
 private:

@@ -159,4 +159,67 @@ TEST(ShippedTimelineClips, TheStartScreenStaysPutWhileItsClipsRun) {
     velmora::transitions::Tweens::resetForTests();
 }
 
+// The round's knock clip (a clip that rests on frame 1) knocks through the sound service when the
+// round sends it to frame 2, while the music plays on.
+TEST(ShippedTimelineClips, TheRoundsKnockClipPlaysTheKnockOnItsSecondFrame) {
+    struct Recording : platform::SilentAudioDevice {
+        int start(std::shared_ptr<const platform::SoundData> data, double startMs) override {
+            started.push_back(data);
+            return SilentAudioDevice::start(std::move(data), startMs);
+        }
+        std::vector<std::shared_ptr<const platform::SoundData>> started;
+    };
+    platform::Runtime::reset();
+    data::GameData::reset();
+    apps::MainApp::services() = {};
+    velmora::transitions::Tweens::resetForTests();
+    SoundCtrl::reset();
+    auto& rt = platform::Runtime::current();
+    auto clock = std::make_shared<platform::VirtualClock>();
+    rt.setClock(clock);
+    auto device = std::make_shared<Recording>();
+    auto& sound = platform::SoundService::current();
+    sound.install(rt, device);
+    sound.loadFolder(std::string(TALLIMOO_ASSETS_DIR) + "/sounds");
+    const auto knock = sound.sound("knock")->data();
+    const auto music = sound.sound("music")->data();
+    ASSERT_TRUE(knock);
+    ASSERT_TRUE(music);
+    app::registerClasses(rt.classes());
+    platform::loadArtwork(TALLIMOO_ASSETS_DIR, rt.library());
+    auto main = rt.startMainTimeline("main");
+    ASSERT_EQ(device->started, (std::vector<std::shared_ptr<const platform::SoundData>>{music}));
+
+    std::shared_ptr<platform::DisplayObject> start;
+    for (const auto& c : main->children())
+        if (auto screen = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(c))
+            if (auto play = screen->getChildByName("play_mc")) start = play;
+    ASSERT_TRUE(start);
+    start->dispatchEvent(std::make_shared<platform::MouseEvent>("click", true, 0, 0));
+    ASSERT_EQ(main->currentLabel(), "game");
+    std::shared_ptr<platform::MovieClip> knockClip;
+    for (const auto& c : main->children())
+        if (auto page = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(c))
+            if (auto k = page->getChildByName("knock_sd_mc")) knockClip = std::dynamic_pointer_cast<platform::MovieClip>(k);
+    ASSERT_TRUE(knockClip);
+
+    // The first knock comes 8 to 10 s into the round.
+    size_t before = device->started.size();
+    int64_t knockedAt = -1;
+    for (int i = 0; i < 11 * 30 && knockedAt < 0; ++i) {
+        clock->advance(33);
+        rt.frame();
+        if (device->started.size() > before) knockedAt = clock->nowMs();
+    }
+    ASSERT_GE(knockedAt, 8000);
+    EXPECT_LE(knockedAt, 10100);
+    EXPECT_EQ(device->started.back(), knock);
+    EXPECT_EQ(knockClip->currentFrame(), 2);
+    EXPECT_EQ(sound.activeChannels(), 2u) << "the music and the knock";
+
+    platform::Runtime::reset();
+    SoundCtrl::reset();
+    velmora::transitions::Tweens::resetForTests();
+}
+
 }  // namespace
