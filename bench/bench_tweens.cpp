@@ -84,8 +84,11 @@ void BM_FrameLiveTweens(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameLiveTweens)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// The same work without the engine: the same easing of two fields of N sprites, written through
-// their numeric slots.
+// The baseline of BM_FrameLiveTweens: the same work without the engine. Per frame it reads the
+// clock once, and for each of the N sprites evaluates the same equation with the same arguments
+// (time since the start, start 1, change 0.1, the same duration, the same null parameter object)
+// for scaleX and for scaleY, and writes each through the sprite's numeric slot, the same setter
+// the engine writes through.
 void BM_FrameBareLoop(benchmark::State& state) {
     World world(static_cast<size_t>(state.range(0)));
     struct Item {

@@ -288,7 +288,7 @@ TEST_F(ControlTest, NewRecordAndItsClones) {
     tween.onErrorScope = record();
     tween.isPaused = true;
     tween.hasStarted = true;
-    tween.properties.set("x", std::make_shared<PropertyInfoObj>(0, 1, 1, NAN, nullptr, false, nullptr, nullptr));
+    tween.properties.set("x", PropertyInfoObj(0, 1, 1, NAN, nullptr, false, nullptr, nullptr));
     auto bare = tween.clone(true);
     auto full = tween.clone(false);
     EXPECT_EQ(bare->onStart, nullptr);
@@ -303,8 +303,8 @@ TEST_F(ControlTest, NewRecordAndItsClones) {
 
 TEST_F(ControlTest, RecordTexts) {
     TweenListObj tween(Value("t"), 0, 500, false, nullptr, nullptr);
-    tween.properties.set("a", std::make_shared<PropertyInfoObj>(NAN, 1.5, 1.5, NAN, nullptr, false, nullptr, nullptr));
-    tween.properties.set("b", std::make_shared<PropertyInfoObj>(0, 2, 2, NAN, nullptr, false, nullptr, nullptr));
+    tween.properties.set("a", PropertyInfoObj(NAN, 1.5, 1.5, NAN, nullptr, false, nullptr, nullptr));
+    tween.properties.set("b", PropertyInfoObj(0, 2, 2, NAN, nullptr, false, nullptr, nullptr));
     tween.hasStarted = true;
     EXPECT_EQ(tween.toString(),
               "\n[TweenListObj scope:t, properties:[name:a,valueStart:NaN,valueComplete:1.5],[name:b,valueStart:0,valueComplete:2], "

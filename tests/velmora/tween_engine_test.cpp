@@ -111,6 +111,79 @@ TEST_F(EngineTest, SkipUpdatesWritesOnEveryThirdFrameAndAlwaysAtTheEnd) {
     EXPECT_EQ(target->get("x").toNumber(), 100);
 }
 
+// A running tween takes a leaner update while nothing about it needs user code; a change made to
+// it between frames (rounding, a callback, a script easing, an end value) counts from the next
+// frame on. Three properties, one more than a tween keeps beside its fields, all arrive.
+TEST_F(EngineTest, RunningTweenFollowsChangesMadeBetweenFrames) {
+    auto target = record({{"a", 0}, {"b", 0}, {"c", 0}});
+    Tweens::addTween(target, record({{"a", 100}, {"b", 100}, {"c", 100}, {"time", 1}, {"transition", "linear"}}));
+    auto tween = Tweens::tweenAt(0);
+    auto values = [&] {
+        return std::vector<double>{target->get("a").toNumber(), target->get("b").toNumber(), target->get("c").toNumber()};
+    };
+    frame(100);  // first update
+    frame(100);
+    EXPECT_EQ(values(), (std::vector<double>{20, 20, 20}));
+
+    tween->rounded = true;
+    tween->properties.find("a")->valueComplete = 101;
+    frame(100);
+    EXPECT_EQ(values(), (std::vector<double>{30, 30, 30}));  // a: 30.3
+
+    auto onUpdate = std::make_shared<Probe>();
+    tween->onUpdate = probe(onUpdate).as<platform::Function>();
+    frame(100);
+    EXPECT_EQ(onUpdate->calls, 1);
+    EXPECT_EQ(values(), (std::vector<double>{40, 40, 40}));
+
+    int easingCalls = 0;
+    Value easingReceiver;
+    tween->transition = platform::Function::make([&](const Value& self, std::span<const Value>) {
+        ++easingCalls;
+        easingReceiver = self;
+        return Value(6.6);
+    });
+    tween->onUpdate = nullptr;
+    frame(100);
+    EXPECT_EQ(easingCalls, 3);
+    EXPECT_EQ(easingReceiver.asObject(), tween);
+    EXPECT_EQ(values(), (std::vector<double>{7, 7, 7}));
+
+    frame(500);
+    EXPECT_EQ(values(), (std::vector<double>{101, 100, 100}));
+    EXPECT_EQ(Tweens::tweenListLength(), 0u);
+}
+
+// A special property's preProcess that changes the property map of its own tween while the tween
+// reads its start values: the results go to the records that are still there.
+TEST_F(EngineTest, SpecialPropertyChangingItsTweenDuringTheFirstUpdate) {
+    auto target = record({{"store", 0}, {"x", 0}, {"y", 0}, {"z", 0}});
+    std::shared_ptr<TweenListObj> tween;
+    auto getValue = platform::Function::make([](const Value&, std::span<const Value> args) { return args[0].asObject()->get("store"); });
+    auto setValue = platform::Function::make([](const Value&, std::span<const Value> args) {
+        args[0].asObject()->set("store", args[1]);
+        return Value();
+    });
+    auto preProcess = platform::Function::make([&](const Value&, std::span<const Value> args) {
+        tween->properties.remove("x");
+        for (const char* name : {"y", "z"}) tween->properties.set(name, PropertyInfoObj(NAN, 8, 8, NAN, nullptr, false, nullptr, nullptr));
+        return Value(args[2].toNumber() * 2);
+    });
+    Tweens::registerSpecialProperty("_level", getValue, setValue, nullptr, preProcess);
+    Tweens::addTween(target, record({{"_level", 20}, {"x", 5}, {"time", 1}, {"transition", "linear"}}));
+    tween = Tweens::tweenAt(0);
+    frame(500);
+    EXPECT_EQ(tween->properties.find("_level")->valueComplete, 40);
+    EXPECT_EQ(tween->properties.find("_level")->valueStart, 0);
+    EXPECT_DOUBLE_EQ(target->get("store").toNumber(), 20);
+    EXPECT_DOUBLE_EQ(target->get("y").toNumber(), 4);
+    EXPECT_DOUBLE_EQ(target->get("z").toNumber(), 4);
+    frame(500);
+    EXPECT_EQ(target->get("store").toNumber(), 40);
+    EXPECT_EQ(target->get("x").toNumber(), 0);
+    EXPECT_EQ(target->get("z").toNumber(), 8);
+}
+
 TEST_F(EngineTest, ImmediateTweenCompletesInsideAddTween) {
     auto target = record({{"x", 0}});
     auto onComplete = std::make_shared<Probe>();

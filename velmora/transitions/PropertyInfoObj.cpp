@@ -24,9 +24,11 @@ const Value& PropertyInfoObj::extra() const {
     return extra_;
 }
 
-std::shared_ptr<PropertyInfoObj> PropertyInfoObj::clone() const {
-    return std::make_shared<PropertyInfoObj>(valueStart, valueComplete, originalValueComplete, arrayIndex, extra(),
-                                             isSpecialProperty, modifierFunction, modifierParameters);
+std::shared_ptr<PropertyInfoObj> PropertyInfoObj::clone() const { return std::make_shared<PropertyInfoObj>(duplicate()); }
+
+PropertyInfoObj PropertyInfoObj::duplicate() const {
+    return PropertyInfoObj(valueStart, valueComplete, originalValueComplete, arrayIndex, extra(), isSpecialProperty,
+                           modifierFunction, modifierParameters);
 }
 
 std::string PropertyInfoObj::toString() const {

@@ -16,6 +16,8 @@ public:
 
     // A new record from the same field values; referenced values are shared.
     std::shared_ptr<PropertyInfoObj> clone() const;
+    // The same copy as a value, as a tween's property map holds its records.
+    PropertyInfoObj duplicate() const;
     std::string toString() const override;
     std::string className() const override { return "velmora.transitions::PropertyInfoObj"; }
 
@@ -24,6 +26,7 @@ public:
     const platform::Value& extra() const;
     void setExtra(platform::Value extra) { extra_ = std::move(extra); }
 
+    // The fields a running tween reads on every frame come first.
     double valueStart;
     double valueComplete;
     bool isSpecialProperty;

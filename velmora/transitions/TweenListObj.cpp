@@ -11,20 +11,31 @@ using platform::Value;
 
 // --- PropertyMap ---
 
-PropertyInfoObj* PropertyMap::find(std::string_view name) const {
-    for (const auto& e : entries_)
-        if (e.name == name) return e.info.get();
+PropertyInfoObj* PropertyMap::find(std::string_view name) {
+    for (auto& e : entries_)
+        if (e.name == name) return &e.info;
     return nullptr;
 }
 
-void PropertyMap::set(std::string_view name, std::shared_ptr<PropertyInfoObj> info) {
+const PropertyInfoObj* PropertyMap::find(std::string_view name) const {
+    return const_cast<PropertyMap*>(this)->find(name);
+}
+
+PropertyMap::Entry* PropertyMap::findId(uint32_t id) {
+    for (auto& e : entries_)
+        if (e.id == id) return &e;
+    return nullptr;
+}
+
+void PropertyMap::set(std::string_view name, PropertyInfoObj info) {
     for (auto& e : entries_) {
         if (e.name == name) {
             e.info = std::move(info);
+            e.id = nextId_++;
             return;
         }
     }
-    entries_.push_back(Entry{std::string(name), std::move(info)});
+    entries_.push_back(Entry{kUnresolved, nextId_++, std::move(info), std::string(name)});
 }
 
 bool PropertyMap::remove(std::string_view name) {
@@ -46,8 +57,8 @@ TweenListObj::TweenListObj(Value scope, double timeStart, double timeComplete, b
       timeComplete(timeComplete),
       useFrames(useFrames),
       scope_(std::move(scope)),
-      transitionParams(std::move(transitionParams)),
-      transition(std::move(transition)) {}
+      transition(std::move(transition)),
+      transitionParams(std::move(transitionParams)) {}
 
 TweenListObj::~TweenListObj() = default;
 
@@ -58,12 +69,10 @@ void TweenListObj::setScope(Value scope) {
     Tweens::scopeChanged(*this, old);
 }
 
-EquationFn TweenListObj::nativeTransition() const {
-    if (transition.get() != cachedTransition_) {
-        cachedTransition_ = transition.get();
-        auto* easing = dynamic_cast<const EasingFunction*>(cachedTransition_);
-        cachedEquation_ = easing ? easing->equation() : nullptr;
-    }
+EquationFn TweenListObj::resolveNativeTransition() const {
+    cachedTransition_ = transition.get();
+    auto* easing = dynamic_cast<const EasingFunction*>(cachedTransition_);
+    cachedEquation_ = easing ? easing->equation() : nullptr;
     return cachedEquation_;
 }
 
@@ -71,7 +80,7 @@ std::shared_ptr<TweenListObj> TweenListObj::clone(bool omitCallbacks) const {
     auto copy = std::make_shared<TweenListObj>(scope_, timeStart, timeComplete, useFrames, transition, transitionParams);
     copy->properties.reserve(properties.size());
     for (const auto& e : properties) {
-        copy->properties.set(e.name, e.info->clone());
+        copy->properties.set(e.name, e.info.duplicate());
         copy->properties.at(copy->properties.size() - 1).slot = e.slot;
     }
     copy->skipUpdates = skipUpdates;
@@ -110,7 +119,7 @@ std::string TweenListObj::toString() const {
     for (const auto& e : properties) {
         if (!first) text += ",";
         first = false;
-        text += "[name:" + e.name + ",valueStart:" + num(e.info->valueStart) + ",valueComplete:" + num(e.info->valueComplete) + "]";
+        text += "[name:" + e.name + ",valueStart:" + num(e.info.valueStart) + ",valueComplete:" + num(e.info.valueComplete) + "]";
     }
     text += ", timeStart:" + num(timeStart) + ", timeComplete:" + num(timeComplete) +
             ", useFrames:" + (useFrames ? "true" : "false") + ", transition:" + Value(transition).toString() +

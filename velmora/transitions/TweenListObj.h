@@ -3,8 +3,11 @@
 // times over its duration).
 #pragma once
 
+#include <cstdint>
+#include <cstddef>
 #include <limits>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,17 +19,26 @@
 
 namespace velmora::transitions {
 
-// The tweened properties of a tween by name, enumerated in the order they were added. Each
-// entry also remembers the target's numeric slot for its name once resolved, so that a running
-// tween reads and writes without looking the name up again.
+// The tweened properties of a tween by name, enumerated in the order they were added. The
+// records sit inline: the first two in a buffer inside the map itself, and so inside the tween
+// record, more in one block beside it. A running tween thus reads its properties from its own
+// memory. Each entry also remembers the target's numeric slot for its name once resolved, so
+// that a running tween reads and writes without looking the name up again.
 class PropertyMap {
 public:
     static constexpr int kUnresolved = -2;
     struct Entry {
-        std::string name;
-        std::shared_ptr<PropertyInfoObj> info;
         int slot = kUnresolved;
+        // Tells this record apart from a later one stored under the same name.
+        uint32_t id = 0;
+        PropertyInfoObj info;
+        std::string name;
     };
+
+    PropertyMap() { entries_.reserve(kInline); }
+    // The entries may live inside the map: it stays where it was made.
+    PropertyMap(const PropertyMap&) = delete;
+    PropertyMap& operator=(const PropertyMap&) = delete;
 
     size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
@@ -37,11 +49,14 @@ public:
     auto begin() { return entries_.begin(); }
     auto end() { return entries_.end(); }
 
-    // The record under the name, or null.
-    PropertyInfoObj* find(std::string_view name) const;
+    // The record under the name, or null. The pointer is valid until the map changes.
+    PropertyInfoObj* find(std::string_view name);
+    const PropertyInfoObj* find(std::string_view name) const;
+    // The entry holding the record with this id, or null once that record has gone.
+    Entry* findId(uint32_t id);
     bool has(std::string_view name) const { return find(name) != nullptr; }
     // Stores the record under the name; an existing name keeps its place.
-    void set(std::string_view name, std::shared_ptr<PropertyInfoObj> info);
+    void set(std::string_view name, PropertyInfoObj info);
     bool remove(std::string_view name);
     void removeAt(size_t i) { entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i)); }
     void clear() { entries_.clear(); }
@@ -49,8 +64,17 @@ public:
     // Forgets the resolved slots (the target changed).
     void resetSlots();
 
+    // Where the first entries live, whether or not they are in use: lets the engine fetch them
+    // into cache ahead of their turn without reading the map first.
+    static constexpr size_t kInline = 2;
+    const std::byte* inlineEntries() const { return inline_; }
+
 private:
-    std::vector<Entry> entries_;
+    // Declared in this order so that the entries are destroyed before the storage they use.
+    std::pmr::monotonic_buffer_resource storage_{inline_, sizeof inline_, std::pmr::new_delete_resource()};
+    std::pmr::vector<Entry> entries_{&storage_};
+    uint32_t nextId_ = 0;
+    alignas(Entry) std::byte inline_[kInline * sizeof(Entry)];
 };
 
 class Tweens;
@@ -77,10 +101,12 @@ public:
     void setScope(platform::Value scope);
 
     // The native equation behind `transition`, or null when it is another function.
-    EquationFn nativeTransition() const;
+    EquationFn nativeTransition() const {
+        return transition.get() == cachedTransition_ ? cachedEquation_ : resolveNativeTransition();
+    }
 
-    // The fields a running tween reads on every frame come first, to share cache lines.
-    PropertyMap properties;  // empty for a caller
+    // The fields a running tween reads on every frame come first, to share cache lines; its
+    // property records follow.
     double timeStart;
     double timeComplete;
     double skipUpdates = 0;
@@ -99,11 +125,14 @@ private:
     platform::Value scope_;
     mutable const platform::Function* cachedTransition_ = nullptr;
     mutable EquationFn cachedEquation_ = nullptr;
+    EquationFn resolveNativeTransition() const;
 
 public:
-    platform::Value transitionParams;
-    FunctionPtr onStart, onUpdate, onComplete;
     std::shared_ptr<platform::Function> transition;
+    FunctionPtr onUpdate;
+    platform::Value transitionParams;
+    PropertyMap properties;  // empty for a caller
+    FunctionPtr onStart, onComplete;
     FunctionPtr onOverwrite, onError;
     ListPtr onStartParams, onUpdateParams, onCompleteParams, onOverwriteParams;
     platform::Value onStartScope, onUpdateScope, onCompleteScope, onOverwriteScope, onErrorScope;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "platform/core/display.h"
 #include "platform/core/runtime.h"
@@ -440,23 +441,60 @@ double Tweens::getCurrentTweeningTime(const TweenListObj& tween) {
 
 namespace {
 
-// A pass over many tweens waits on memory more than it computes: fetch the records a few
-// entries ahead, one level of indirection per distance, so they are in cache at their turn.
-void prefetchAhead(TweenList& list, size_t i) {
-    const size_t length = list.length();
-    if (i + 12 < length) {
-        if (const char* t = reinterpret_cast<const char*>(list.slot(i + 12).get())) {
-            for (int line = 0; line < 4; ++line) __builtin_prefetch(t + 64 * line);
-        }
+// A pass over many tweens waits on memory more than it computes: fetch the fields and the
+// property records of a tween a few entries ahead, so that they are in cache at its turn. Both
+// lie inside the tween record, so their addresses need no read of the record itself.
+constexpr size_t kPrefetchDistance = 8;
+// The part of a property entry that a running tween reads: slot, id, the record's header and
+// its numbers and flags.
+constexpr size_t kEntryHotBytes = 8 + sizeof(platform::Object) + 2 * sizeof(double) + 2;
+
+void prefetchRange(const void* begin, const void* end) {
+    for (uintptr_t line = reinterpret_cast<uintptr_t>(begin) & ~uintptr_t(63); line < reinterpret_cast<uintptr_t>(end); line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
+void prefetchAhead(TweenList& list, size_t i, size_t length) {
+    if (i + kPrefetchDistance >= length) return;
+    const TweenListObj* t = list.slot(i + kPrefetchDistance).get();
+    if (!t) return;
+    const std::byte* entries = t->properties.inlineEntries();
+    prefetchRange(&t->timeStart, entries);
+    for (size_t k = 0; k < PropertyMap::kInline; ++k) {
+        const std::byte* entry = entries + k * sizeof(PropertyMap::Entry);
+        prefetchRange(entry, entry + kEntryHotBytes);
     }
-    if (i + 6 < length) {
-        if (const TweenListObj* t = list.slot(i + 6).get(); t && !t->properties.empty())
-            __builtin_prefetch(&t->properties.at(0));
+}
+
+// The update of a running tween that runs none of its users' code: it has started, does not end
+// in this update, writes in every frame, has no onUpdate, eases with a native equation and
+// tweens ordinary properties. It does exactly what the full update does for such a tween, without
+// the bookkeeping that user code needs. Returns false, having changed nothing, for any other
+// tween, which then takes the full update.
+bool updateRunningTween(TweenListObj& tween, double cTime) {
+    if (tween.isCaller || !tween.hasStarted || tween.onUpdate || tween.skipUpdates >= 1) return false;
+    if (!(cTime >= tween.timeStart && cTime < tween.timeComplete)) return false;
+    const Value& target = tween.scope();
+    if (!target.isObject()) return false;
+    const EquationFn equation = tween.nativeTransition();
+    if (!equation) return false;
+    for (const auto& entry : tween.properties)
+        if (entry.info.isSpecialProperty || entry.info.hasModifier) return false;
+
+    const double t = cTime - tween.timeStart;
+    const double d = tween.timeComplete - tween.timeStart;
+    platform::Object* object = target.asObject().get();
+    for (auto& entry : tween.properties) {
+        const double b = entry.info.valueStart;
+        double nv = equation(t, b, entry.info.valueComplete - b, d, tween.transitionParams);
+        if (tween.rounded) nv = std::floor(nv + 0.5);
+        if (entry.slot >= 0)
+            object->setSlot(entry.slot, nv);
+        else
+            writeProperty(target, entry, nv);
     }
-    if (i + 3 < length) {
-        if (const TweenListObj* t = list.slot(i + 3).get())
-            for (const auto& entry : t->properties) __builtin_prefetch(entry.info.get());
-    }
+    tween.updatesSkipped = 0;
+    return true;
 }
 
 }  // namespace
@@ -471,25 +509,31 @@ bool Tweens::updateTweens() {
             if (--e.passDepth == 0 && e.listExists) e.list.compact();
         }
     } pass(e);
-    for (std::ptrdiff_t i = 0; e.listExists && i < static_cast<std::ptrdiff_t>(e.list.length()); ++i) {
-        prefetchAhead(e.list, static_cast<size_t>(i));
-        TweenListObj* tween = e.list.slot(static_cast<size_t>(i)).get();
-        if (tween && tween->listed_ && tween->isPaused) continue;  // paused: left alone
-        if (!updateTweenByIndex(static_cast<double>(i))) removeTweenByIndex(static_cast<double>(i));
-        if (!e.listExists || i >= static_cast<std::ptrdiff_t>(e.list.length())) continue;
-        TweenListObj* now = e.list.slot(static_cast<size_t>(i)).get();
+    for (size_t i = 0; e.listExists && i < e.list.length(); ++i) {
+        prefetchAhead(e.list, i, e.list.length());
+        TweenListObj* tween = e.list.slot(i).get();
+        if (tween && tween->listed_) {
+            if (tween->isPaused) continue;  // left alone
+            if (updateRunningTween(*tween, tween->useFrames ? e.currentTimeFrame : e.currentTime)) continue;
+        }
+        if (!updateTweenAt(i)) removeTweenByIndex(static_cast<double>(i));
+        if (!e.listExists || i >= e.list.length()) continue;
+        TweenListObj* now = e.list.slot(i).get();
         if (!now || !now->listed_) {
             removeTweenByIndex(static_cast<double>(i), true);
-            --i;  // the next entry has moved into this slot
+            --i;  // the next entry has moved into this slot (wraps to visit slot 0 again)
         }
     }
     return true;
 }
 
 bool Tweens::updateTweenByIndex(double index) {
-    auto& e = engine();
     size_t i;
-    if (!slotIndex(index, i)) return false;
+    return slotIndex(index, i) && updateTweenAt(i);
+}
+
+bool Tweens::updateTweenAt(size_t i) {
+    auto& e = engine();
     TweenListObj* raw = e.list.slot(i).get();
     if (!raw || !raw->listed_ || !raw->scope().truthy()) return false;
 
@@ -497,8 +541,9 @@ bool Tweens::updateTweenByIndex(double index) {
     if (!(cTime >= raw->timeStart)) return true;  // still waiting for its start
 
     // Code of the tween's users (callbacks, script easings, special properties, modifiers) may
-    // remove the tween or drop its target. Before the first such call the update takes its own
-    // references to both; an update that runs only engine code needs none.
+    // remove the tween, change its properties or drop its target. Before the first such call
+    // the update takes its own references to the tween and the target, and from then on works on
+    // copies of the property entries; an update that runs only engine code needs none of this.
     struct Guard {
         std::shared_ptr<TweenListObj> tween;
         Value scope;
@@ -561,26 +606,32 @@ bool Tweens::updateTweenByIndex(double index) {
             fireCallback(tween.onStart, tween.onStartParams, tween.onStartScope, "onStart");
             for (size_t k = 0; k < tween.properties.size(); ++k) {
                 PropertyMap::Entry& entry = tween.properties.at(k);
-                PropertyInfoObj* p = entry.info.get();
                 double pv;
-                if (p->isSpecialProperty) {
+                if (entry.info.isSpecialProperty) {
                     arm();
-                    std::shared_ptr<PropertyInfoObj> info = entry.info;  // `entry` may not outlive the calls
+                    // The calls below may change the property map: take what they need first, and
+                    // write the results to the record only if it is still there.
+                    const uint32_t id = entry.id;
+                    const Value extra = entry.info.extra();
+                    const Value originalValueComplete = entry.info.originalValueComplete;
                     std::shared_ptr<SpecialProperty> special = lookup(e.specialProperties, entry.name);
                     pv = special ? kNaN : readProperty(*guard.target, entry);
                     if (special) {
                         Value receiver(special);
-                        if (special->preProcess)
-                            info->valueComplete = callNumber(special->preProcess, receiver,
-                                                             {*guard.target, Value(special->parameters), info->originalValueComplete, info->extra()});
+                        if (special->preProcess) {
+                            const double valueComplete = callNumber(
+                                special->preProcess, receiver, {*guard.target, Value(special->parameters), originalValueComplete, extra});
+                            if (auto* record = tween.properties.findId(id)) record->info.valueComplete = valueComplete;
+                        }
                         if (special->getValue)
-                            pv = callNumber(special->getValue, receiver, {*guard.target, Value(special->parameters), info->extra()});
+                            pv = callNumber(special->getValue, receiver, {*guard.target, Value(special->parameters), extra});
                     }
-                    info->valueStart = std::isnan(pv) ? info->valueComplete : pv;
+                    if (auto* record = tween.properties.findId(id))
+                        record->info.valueStart = std::isnan(pv) ? record->info.valueComplete : pv;
                     continue;
                 }
                 pv = readProperty(*guard.target, entry);
-                p->valueStart = std::isnan(pv) ? p->valueComplete : pv;
+                entry.info.valueStart = std::isnan(pv) ? entry.info.valueComplete : pv;
             }
             mustUpdate = true;
             tween.hasStarted = true;
@@ -591,14 +642,16 @@ bool Tweens::updateTweenByIndex(double index) {
             if (!equation) arm();
             for (size_t k = 0; k < tween.properties.size(); ++k) {
                 PropertyMap::Entry* entry = &tween.properties.at(k);
-                PropertyMap::Entry scriptedEntry;
-                if (entry->info->isSpecialProperty || entry->info->hasModifier) arm();
+                std::optional<PropertyMap::Entry> scriptedEntry;
+                if (entry->info.isSpecialProperty || entry->info.hasModifier) arm();
                 if (guard.armed) {
-                    // A copy: script code below may change the property map.
-                    scriptedEntry = *entry;
-                    entry = &scriptedEntry;
+                    // A copy: script code below may change the property map. A special
+                    // property's scratch record is made first, so that the copy shares it.
+                    if (entry->info.isSpecialProperty) (void)entry->info.extra();
+                    scriptedEntry.emplace(*entry);
+                    entry = &*scriptedEntry;
                 }
-                PropertyInfoObj& p = *entry->info;
+                const PropertyInfoObj& p = entry->info;
                 double nv;
                 if (isOver) {
                     nv = p.valueComplete;
@@ -606,7 +659,8 @@ bool Tweens::updateTweenByIndex(double index) {
                     const double t = cTime - tween.timeStart;
                     const double d = tween.timeComplete - tween.timeStart;
                     nv = ease(tween, equation, t, 0, 1, d, tween.transitionParams, guard.self);
-                    nv = callNumber(p.modifierFunction, Value(entry->info), {p.valueStart, p.valueComplete, nv, p.modifierParameters});
+                    nv = callNumber(p.modifierFunction, Value(std::make_shared<PropertyInfoObj>(p)),
+                                    {p.valueStart, p.valueComplete, nv, p.modifierParameters});
                 } else {
                     const double t = cTime - tween.timeStart;
                     const double b = p.valueStart;
@@ -625,8 +679,8 @@ bool Tweens::updateTweenByIndex(double index) {
                     }
                 } else {
                     writeProperty(*guard.target, *entry, nv);
-                    if (guard.armed && k < tween.properties.size() && tween.properties.at(k).info == entry->info)
-                        tween.properties.at(k).slot = entry->slot;  // keep the resolved slot
+                    if (guard.armed)
+                        if (auto* record = tween.properties.findId(entry->id)) record->slot = entry->slot;  // keep the resolved slot
                 }
             }
             tween.updatesSkipped = 0;
@@ -736,10 +790,9 @@ bool Tweens::addTween(const Value& target, const Value& parameters) {
         tween->properties.reserve(pending.size());
         for (const auto& property : pending) {
             tween->properties.set(property.name,
-                                  std::make_shared<PropertyInfoObj>(kNaN, property.valueComplete.toNumber(), property.valueComplete,
-                                                                    property.arrayIndex.toNumber(), Value(),
-                                                                    property.isSpecialProperty, property.modifierFunction,
-                                                                    property.modifierParameters));
+                                  PropertyInfoObj(kNaN, property.valueComplete.toNumber(), property.valueComplete,
+                                                  property.arrayIndex.toNumber(), Value(), property.isSpecialProperty,
+                                                  property.modifierFunction, property.modifierParameters));
         }
         copyCallbacks(*tween, params);
         tween->rounded = params.rounded.truthy();

@@ -142,6 +142,7 @@ private:
     static void stopEngine();
     static bool updateTweens();
     static bool updateTweenByIndex(double index);
+    static bool updateTweenAt(size_t index);
     static bool affectTweens(bool (*operation)(double), const platform::Value& target,
                              const std::vector<std::string>& names);
 };
