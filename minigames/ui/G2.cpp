@@ -40,6 +40,7 @@ void G2::start_game() {
 }
 
 void G2::init_leg(int id) {
+    if (id < 1 || id > 2) return;
     totals[id] = 0;
     auto leg = child<MovieClip>("leg" + std::to_string(id));
     auto points = minigames::tracePoints(leg ? arrowOf(*leg).get() : nullptr);
