@@ -58,6 +58,9 @@ std::shared_ptr<const SoundData> decodeWav(std::string_view bytes, std::string* 
             size_t frameBytes = static_cast<size_t>(channels) * (bits / 8);
             size_t frames = size / frameBytes;
             if (frames > kMaxSamples) return fail(error, "too long");
+            // An empty sound would end as soon as it starts: a looping sound would restart every
+            // frame.
+            if (frames == 0) return fail(error, "no samples");
             auto data = std::make_shared<SoundData>();
             data->sampleRate = static_cast<int>(rate);
             data->samples.resize(frames);

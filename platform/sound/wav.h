@@ -17,8 +17,8 @@ struct SoundData {
 };
 
 // Decodes the bytes of an uncompressed PCM WAV file (8 or 16 bits, mono or stereo; stereo is
-// mixed down to mono). Anything else (another format, a truncated or inconsistent file) gives
-// null, with the reason in *error.
+// mixed down to mono). Anything else (another format, a truncated or inconsistent file, a file
+// without samples) gives null, with the reason in *error.
 std::shared_ptr<const SoundData> decodeWav(std::string_view bytes, std::string* error = nullptr);
 
 // Reads and decodes a WAV file; null with the reason for a missing, unreadable or bad file.

@@ -98,6 +98,7 @@ TEST(SoundWav, RefusesWhatItCannotPlay) {
         {"24-bit", wav(1, 1, 22050, 24, "abcdef")},
         {"rate zero", wav(1, 1, 0, 16, samples16({1, 2}))},
         {"no data chunk", good.substr(0, 36)},
+        {"no samples", wav(1, 1, 22050, 16, "")},
     };
     for (const auto& c : cases) {
         std::string error;
