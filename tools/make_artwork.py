@@ -398,8 +398,9 @@ def start_screen():
                 {"draw": [rrect(560, 260, 200, 150, 14, vgrad("#ffc1dc", "#f59cc4", 560, 260, 200, 150), ln(4)),  # bed
                           rrect(540, 220, 30, 200, 12, "#d99a5d", ln(4)), rrect(570, 240, 70, 40, 16, WHITE, ln(3))]},
                 *girl(True, 420, 262, 0.95),
-                {"symbol": "Title", "x": 400, "y": 72},
-                text("Help her get ready in time!", 400, 135, 500, 24, INK),
+                # The strip of other games takes the top centre, so the title sits in the left column.
+                {"symbol": "Title", "x": 200, "y": 218, "scale": 0.72},
+                text("Help her get ready in time!", 200, 262, 360, 20, INK),
                 {"symbol": "PlayButton", "name": "play_mc", "x": 200, "y": 330},
                 {"symbol": "HelpButton", "name": "help_mc", "x": 200, "y": 420},
                 {"symbol": "RateButton", "name": "rate_mc", "x": 680, "y": 448},
@@ -619,7 +620,7 @@ def main_timeline():
             {"symbol": "GamePage", "frames": 5},
             {"symbol": "WinScreen", "frames": 6},
             {"symbol": "LostScreen", "frames": 7},
-            {"symbol": "Butterfly", "frames": 3, "x": 285, "y": 225, "scale": 1.6},
+            {"symbol": "Butterfly", "frames": 3, "x": 530, "y": 165, "scale": 1.6},
             {"symbol": "StudioLogo", "frames": 3, "x": 72, "y": 566},
             {"symbol": "MusicButton", "name": "music_mc", "frames": [3, 7], "x": 755, "y": 45},
         ],
