@@ -94,11 +94,9 @@ TEST_F(ShippedArtwork, RoundScreenClipsHaveTheFramesTheRoundDrives) {
     ASSERT_EQ(panel->totalFrames(), 9);
     for (int f = 1; f <= 8; ++f) EXPECT_FALSE(panel->frames[f - 1].placements.empty()) << "frame " << f;
     EXPECT_TRUE(panel->frames[8].placements.empty());
-    for (int f = 1; f <= 8; ++f) {  // frame n holds task n: its class ui::G<n>, or a class-less stand-in
-        for (const auto& p : panel->frames[f - 1].placements) {
-            const std::string& cls = lib.find(p.symbol)->className;
-            EXPECT_TRUE(cls.empty() || cls == "ui::G" + std::to_string(f)) << "frame " << f << ": " << cls;
-        }
+    for (int f = 1; f <= 8; ++f) {  // frame n holds task n and nothing else
+        ASSERT_EQ(panel->frames[f - 1].placements.size(), 1u) << "frame " << f;
+        EXPECT_EQ(lib.find(panel->frames[f - 1].placements[0].symbol)->className, "ui::G" + std::to_string(f));
     }
 
     // The clock hand turns about the clock's centre and points up at rotation 0.
