@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Smoke test of the real window: starts `tallimoo` on a virtual X screen (Xvfb), waits for the
+# start screen and its interstitial ad, closes the ad and clicks the play button with xdotool,
+# and waits for the round. What the window shows is read from the screen Xvfb keeps in a file
+# and compared with headless screenshots of the three screens. Closing the window (SIGTERM, which SDL turns into a quit)
+# must end the program with status 0.
+#
+#   tests/window/smoke.sh TALLIMOO CAPTURE_MATCH WORK_DIR
+#
+# Without Xvfb or xdotool the test is skipped (exit 77), unless TALLIMOO_WINDOW_SMOKE_REQUIRED=1.
+set -uo pipefail
+
+tallimoo=$1
+match=$2
+work=$3
+
+missing=()
+for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || missing+=("$tool"); done
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "window smoke test SKIPPED: ${missing[*]} not installed (apt-get install xvfb xdotool)"
+  [ "${TALLIMOO_WINDOW_SMOKE_REQUIRED:-0}" = 1 ] && exit 1
+  exit 77
+fi
+
+rm -rf "$work"
+mkdir -p "$work/fb"
+# A promotion server that refuses at once, so that no run waits for a name lookup.
+echo '{"promoHost": "127.0.0.1:9", "headlessInterstitials": true}' >"$work/config.json"
+common=(--config "$work/config.json" --store-dir "$work/store")
+
+fail() {
+  echo "window smoke test FAILED: $*"
+  [ -f "$work/window.log" ] && sed 's/^/  window: /' "$work/window.log"
+  exit 1
+}
+
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+# Where the buttons are, and what the screens look like, from the headless program. The
+# window shows the start-up interstitial ad; headless runs show it when asked to.
+# The ad layer lies outside the game's display tree, so its close button is tapped by position.
+printf 'frames 3\ndump\n' >"$work/dump.txt"
+"$tallimoo" --headless "${common[@]}" --script "$work/dump.txt" >"$work/dump.log" 2>&1 ||
+  fail "headless dump: $(cat "$work/dump.log")"
+# The centre of a named object's bounds in a dump line "NAME CLASS ... bounds X,Y WxH".
+centre_of() {
+  awk -v name="$1" '$1 == name {
+    for (i = 1; i < NF; ++i) if ($i == "bounds") { split($(i+1), xy, ","); split($(i+2), wh, "x");
+      printf "%d %d\n", xy[1] + wh[1] / 2, xy[2] + wh[2] / 2; exit } }' "$work/dump.log"
+}
+read -r close_x close_y < <(centre_of ad_close)
+read -r play_x play_y < <(centre_of play_mc)
+[ -n "${close_x:-}" ] && [ -n "${play_x:-}" ] || fail "no ad_close or play_mc in the headless dump"
+
+printf 'frames 30\nscreenshot %s\n' "$work/ad.png" >"$work/ad.txt"
+printf 'frames 30\ntap %d %d\nframes 30\nscreenshot %s\n' "$close_x" "$close_y" "$work/start.png" >"$work/start.txt"
+printf 'frames 30\ntap %d %d\ntap play_mc\nexpect label game\nframes 30\nscreenshot %s\n' \
+  "$close_x" "$close_y" "$work/round.png" >"$work/round.txt"
+for run in ad start round; do
+  "$tallimoo" --headless "${common[@]}" --script "$work/$run.txt" >"$work/$run.log" 2>&1 ||
+    fail "headless $run run: $(cat "$work/$run.log")"
+done
+
+# A screen the size of the stage, so that the window covers it from the top left corner.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 800x600x24 -fbdir "$work/fb" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+screen="$work/fb/Xvfb_screen0"
+
+SDL_AUDIODRIVER=dummy "$tallimoo" "${common[@]}" >"$work/window.log" 2>&1 &
+game_pid=$!
+
+# Polls until the window shows the named screen, for up to 15 s.
+wait_for_screen() {
+  local want=$1 seen=""
+  for _ in $(seq 150); do
+    kill -0 "$game_pid" 2>/dev/null || fail "the program ended while waiting for the $want screen"
+    seen=$("$match" "$screen" ad="$work/ad.png" start="$work/start.png" round="$work/round.png") || fail "cannot compare the screen"
+    [ "${seen%% *}" = "$want" ] && { echo "window shows the $want screen ($seen)"; return 0; }
+    sleep 0.1
+  done
+  fail "the window did not show the $want screen (last: $seen)"
+}
+
+click() {
+  xdotool mousemove "$2" "$3" click 1 || fail "xdotool could not click"
+  echo "clicked $1 at $2,$3"
+}
+wait_for_screen ad
+click "the ad's close button" "$close_x" "$close_y"
+wait_for_screen start
+click "the play button" "$play_x" "$play_y"
+wait_for_screen round
+
+kill -TERM "$game_pid"
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+[ "$status" -eq 0 ] || fail "the window closed with status $status"
+echo "window smoke test passed"
