@@ -230,11 +230,25 @@ void copyCallbacks(TweenListObj& tween, const TweenParameters& p) {
     tween.onErrorScope = nullIfUndefined(p.onErrorScope);
 }
 
-// The targets of an add: the elements of a list, or the one target.
-std::vector<Value> targetList(const Value& target) {
-    if (auto list = target.as<platform::List>()) return list->items;
-    return {target};
-}
+// The targets of an add: a copy of the elements of a list (callbacks may change the list while
+// the add runs), or the one target itself, without a copy.
+class TargetList {
+public:
+    explicit TargetList(const Value& target) : all_(&target, 1) {
+        if (auto list = target.as<platform::List>()) {
+            copy_ = list->items;
+            all_ = copy_;
+        }
+    }
+    size_t size() const { return all_.size(); }
+    bool empty() const { return all_.empty(); }
+    const Value& operator[](size_t i) const { return all_[i]; }
+    const Value& front() const { return all_.front(); }
+
+private:
+    std::vector<Value> copy_;
+    std::span<const Value> all_;
+};
 
 struct Times {
     double start, end;
@@ -702,7 +716,7 @@ bool Tweens::addTween(const Value& target, const Value& parameters) {
         printError("addTween was called without a parameter object; no tween was added.");
         return false;
     }
-    std::vector<Value> targets = targetList(target);
+    const TargetList targets(target);
     platform::ObjectPtr p = parameters.isObject() ? TweenListObj::makePropertiesChain(parameters.asObject())
                                                   : platform::Record::make();
     auto& e = engine();
@@ -712,6 +726,7 @@ bool Tweens::addTween(const Value& target, const Value& parameters) {
     // One walk over the keys: reserved ones configure the tween, the others name properties.
     TweenParameters params;
     std::vector<PendingProperty> pending;
+    pending.reserve(4);  // one allocation for the usual few properties
     struct ModifierUse {
         std::string name;
         Value parameters;
@@ -817,7 +832,7 @@ bool Tweens::addCaller(const Value& target, const Value& parameters) {
         printError("addCaller was called without a parameter object; no caller was added.");
         return false;
     }
-    std::vector<Value> targets = targetList(target);
+    const TargetList targets(target);
     auto& e = engine();
     if (!e.inited) init();
     if (!e.engineExists || !e.controller) startEngine();
