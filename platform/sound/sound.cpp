@@ -71,6 +71,7 @@ SoundService& SoundService::current() {
 void SoundService::install(Runtime& runtime, std::shared_ptr<AudioDevice> device) {
     for (auto& c : channels_) {
         c->endPosition_ = c->position();
+        if (device_) device_->stop(c->voice_);
         c->service_ = nullptr;
     }
     channels_.clear();
