@@ -11,8 +11,12 @@
 #include "app/gameconfig.h"
 #include "app/ui/UIGamePage.h"
 #include "platform/core/runtime.h"
+#include "tests/test_support/symbols.h"
 
 namespace {
+
+using test_support::symbol;
+using test_support::place;
 
 using platform::Event;
 using platform::MouseEvent;
@@ -45,19 +49,6 @@ class StillClip : public MovieClip {
 public:
     void onConstruct() override { stop(); }
 };
-
-std::shared_ptr<SymbolDef> symbol(const std::string& id, int frames, SymbolDef::Kind kind = SymbolDef::Kind::MovieClip) {
-    auto def = std::make_shared<SymbolDef>();
-    def->id = id;
-    def->kind = kind;
-    def->frames.resize(frames);
-    return def;
-}
-
-void place(SymbolDef& def, int frame, const std::string& name, const std::string& sym) {
-    auto& list = def.frames[frame - 1].placements;
-    list.push_back(Placement{name + "@" + std::to_string(frame), name, sym, static_cast<int>(list.size()) + 1, {}});
-}
 
 // A round screen made by hand with every child the page needs; the task panel has nine frames,
 // frames 1 to 8 holding a probe task. The main timeline plays the document class's part: it

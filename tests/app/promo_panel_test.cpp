@@ -197,7 +197,9 @@ TEST_F(PromoPanelTest, RepliesAndTheStoredValuesAfterEach) {
         EXPECT_EQ(gameconfig::Ad_y, c.adY);
         EXPECT_EQ(gameconfig::Ad_ID, "ca-app-pub-1/11");  // a new identifier waits for the next launch
         EXPECT_EQ(gameNames(*panel), c.games);
-        if (c.games == 0) EXPECT_EQ(panel->numChildren(), 0);
+        if (c.games == 0) {
+            EXPECT_EQ(panel->numChildren(), 0);
+        }
         EXPECT_EQ(traced(std::to_string(c.adY) + "====ca-app-pub-1/11", traceMark), c.offsetTraced);
     }
 }

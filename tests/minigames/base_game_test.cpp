@@ -7,8 +7,12 @@
 #include "minigames/button_effect.h"
 #include "minigames/ui/BaseGame.h"
 #include "platform/core/runtime.h"
+#include "tests/test_support/symbols.h"
 
 namespace {
+
+using test_support::symbol;
+using test_support::place;
 
 using platform::Event;
 using platform::MovieClip;
@@ -35,19 +39,6 @@ public:
     }
     void win() { complete(); }
 };
-
-std::shared_ptr<SymbolDef> symbol(const std::string& id, int frames, const std::string& cls = "") {
-    auto def = std::make_shared<SymbolDef>();
-    def->id = id;
-    def->className = cls;
-    def->frames.resize(frames);
-    return def;
-}
-
-void place(SymbolDef& def, int frame, const std::string& name, const std::string& sym) {
-    auto& list = def.frames[frame - 1].placements;
-    list.push_back(Placement{name + "@" + std::to_string(frame), name, sym, static_cast<int>(list.size()) + 1, {}});
-}
 
 // A panel whose frame 1 holds the probe task and frame 2 nothing, on the main timeline; the test
 // listens on the panel as the round does.

@@ -10,8 +10,13 @@
 #include "minigames/apps/CursorApp.h"
 #include "minigames/mechanics/dragging.h"
 #include "platform/core/runtime.h"
+#include "tests/test_support/symbols.h"
 
 namespace {
+
+using test_support::symbol;
+using test_support::place;
+using test_support::pointer;
 
 namespace et = platform::event_type;
 using platform::Event;
@@ -39,23 +44,6 @@ protected:
     }
 };
 
-std::shared_ptr<SymbolDef> symbol(const std::string& id, int frames, const std::string& cls = "") {
-    auto def = std::make_shared<SymbolDef>();
-    def->id = id;
-    def->className = cls;
-    def->frames.resize(frames);
-    return def;
-}
-
-void place(SymbolDef& def, int frame, const std::string& name, const std::string& sym, double x = 0, double y = 0) {
-    auto& list = def.frames[frame - 1].placements;
-    Placement p{name + "@" + std::to_string(frame), name, sym, static_cast<int>(list.size()) + 1, {}};
-    p.transform.x = x;
-    p.transform.y = y;
-    list.push_back(p);
-}
-
-void pointer(PointerEvent::Kind kind, double x, double y) { Runtime::current().dispatchPointer({kind, x, y}); }
 void press(double x, double y) {
     pointer(PointerEvent::Kind::Move, x, y);
     pointer(PointerEvent::Kind::Down, x, y);
@@ -231,7 +219,9 @@ TEST_F(DraggingTest, LeavingDuringADragLeavesNoListenerAndFreesTheTask) {
     panel_->gotoAndStop(2);  // the removal destroys it a second time
     EXPECT_EQ(Runtime::current().stage()->listenerCount(), stageBefore);
     EXPECT_EQ(apps::CursorApp::cursor(), nullptr);
-    if (auto removed = task.lock()) EXPECT_EQ(removed->listenerCount(), 0u);
+    if (auto removed = task.lock()) {
+        EXPECT_EQ(removed->listenerCount(), 0u);
+    }
     moveTo(200, 200);
     release(200, 200);
     EXPECT_TRUE(task.expired()) << "nothing keeps the removed task alive";

@@ -17,8 +17,11 @@
 #include "minigames/ui/G3.h"
 #include "platform/artwork/loader.h"
 #include "platform/core/runtime.h"
+#include "tests/test_support/symbols.h"
 
 namespace {
+
+using test_support::symbol;
 
 using events::RingEvent;
 using platform::Event;
@@ -29,13 +32,6 @@ using platform::Runtime;
 using platform::SymbolDef;
 
 void click(platform::DisplayObject& obj) { obj.dispatchEvent(std::make_shared<platform::MouseEvent>("click", true, 0, 0)); }
-
-std::shared_ptr<SymbolDef> symbol(const std::string& id, int frames) {
-    auto def = std::make_shared<SymbolDef>();
-    def->id = id;
-    def->frames.resize(frames);
-    return def;
-}
 
 // The shipped Task3 on frame 1 of a panel whose frame 2 is empty, as the round shows it; the
 // panel counts what the task reports.

@@ -12,8 +12,15 @@
 #include "minigames/ui/G4.h"
 #include "platform/artwork/loader.h"
 #include "platform/core/runtime.h"
+#include "tests/test_support/symbols.h"
 
 namespace {
+
+using test_support::symbol;
+using test_support::place;
+using test_support::pointer;
+using test_support::drag;
+using test_support::centre;
 
 namespace et = platform::event_type;
 using platform::Event;
@@ -23,34 +30,6 @@ using platform::Placement;
 using platform::PointerEvent;
 using platform::Runtime;
 using platform::SymbolDef;
-
-std::shared_ptr<SymbolDef> symbol(const std::string& id, int frames, const std::string& cls = "") {
-    auto def = std::make_shared<SymbolDef>();
-    def->id = id;
-    def->className = cls;
-    def->frames.resize(frames);
-    return def;
-}
-
-void place(SymbolDef& def, int frame, const std::string& name, const std::string& sym, double x = 0, double y = 0) {
-    auto& list = def.frames[frame - 1].placements;
-    Placement p{name + "@" + std::to_string(frame), name, sym, static_cast<int>(list.size()) + 1, {}};
-    p.transform.x = x;
-    p.transform.y = y;
-    list.push_back(p);
-}
-
-void pointer(PointerEvent::Kind kind, double x, double y) { Runtime::current().dispatchPointer({kind, x, y}); }
-void drag(double fromX, double fromY, double toX, double toY) {
-    pointer(PointerEvent::Kind::Move, fromX, fromY);
-    pointer(PointerEvent::Kind::Down, fromX, fromY);
-    pointer(PointerEvent::Kind::Move, toX, toY);
-    pointer(PointerEvent::Kind::Up, toX, toY);
-}
-platform::Point centre(const platform::DisplayObject& obj) {
-    auto b = obj.getBounds(Runtime::current().stage().get());
-    return {b.x + b.width / 2, b.y + b.height / 2};
-}
 
 // A main timeline whose panel shows `taskSymbol` on frame 1 and nothing on frame 2, as the round
 // does; the panel counts what the task reports and leaves the task on "GameExit".

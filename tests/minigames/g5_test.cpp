@@ -9,8 +9,12 @@
 #include "minigames/register.h"
 #include "minigames/ui/G5.h"
 #include "platform/core/runtime.h"
+#include "tests/test_support/symbols.h"
 
 namespace {
+
+using test_support::symbol;
+using test_support::place;
 
 namespace et = platform::event_type;
 using platform::MovieClip;
@@ -20,22 +24,6 @@ using platform::Runtime;
 using platform::SymbolDef;
 
 using Moves = std::vector<std::pair<double, double>>;
-
-std::shared_ptr<SymbolDef> symbol(const std::string& id, int frames, const std::string& cls = "") {
-    auto def = std::make_shared<SymbolDef>();
-    def->id = id;
-    def->className = cls;
-    def->frames.resize(frames);
-    return def;
-}
-
-void place(SymbolDef& def, int frame, const std::string& name, const std::string& sym, double x = 0, double y = 0) {
-    auto& list = def.frames[frame - 1].placements;
-    Placement p{name + "@" + std::to_string(frame), name, sym, static_cast<int>(list.size()) + 1, {}};
-    p.transform.x = x;
-    p.transform.y = y;
-    list.push_back(p);
-}
 
 // The task on the main timeline's frame 1 (frame 2 holds nothing), at (50, 30), over a 400 x 300
 // background; the stage beyond it is empty. Every arrow is a 10 x 80 bar at stage (145..155,

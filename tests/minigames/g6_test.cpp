@@ -14,8 +14,11 @@
 #include "minigames/ui/G6.h"
 #include "platform/artwork/loader.h"
 #include "platform/core/runtime.h"
+#include "tests/test_support/symbols.h"
 
 namespace {
+
+using test_support::symbol;
 
 using platform::Event;
 using platform::EventListener;
@@ -25,13 +28,6 @@ using platform::PointerEvent;
 using platform::Runtime;
 using platform::SymbolDef;
 namespace et = platform::event_type;
-
-std::shared_ptr<SymbolDef> symbol(const std::string& id, int frames) {
-    auto def = std::make_shared<SymbolDef>();
-    def->id = id;
-    def->frames.resize(frames);
-    return def;
-}
 
 platform::Point centre(const platform::DisplayObject& obj) {
     auto b = obj.getBounds(nullptr);

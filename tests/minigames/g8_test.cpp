@@ -13,8 +13,13 @@
 #include "minigames/ui/G8.h"
 #include "platform/artwork/loader.h"
 #include "platform/core/runtime.h"
+#include "tests/test_support/symbols.h"
 
 namespace {
+
+using test_support::symbol;
+using test_support::pointer;
+using test_support::drag;
 
 using platform::ColorMatrixFilter;
 using platform::Event;
@@ -24,21 +29,6 @@ using platform::Placement;
 using platform::PointerEvent;
 using platform::Runtime;
 using platform::SymbolDef;
-
-void pointer(PointerEvent::Kind kind, double x, double y) { Runtime::current().dispatchPointer({kind, x, y}); }
-void drag(double fromX, double fromY, double toX, double toY) {
-    pointer(PointerEvent::Kind::Move, fromX, fromY);
-    pointer(PointerEvent::Kind::Down, fromX, fromY);
-    pointer(PointerEvent::Kind::Move, toX, toY);
-    pointer(PointerEvent::Kind::Up, toX, toY);
-}
-
-std::shared_ptr<SymbolDef> symbol(const std::string& id) {
-    auto def = std::make_shared<SymbolDef>();
-    def->id = id;
-    def->frames.resize(1);
-    return def;
-}
 
 // The shipped Task8 on frame 1 of a panel whose frame 2 is empty; the panel counts what the task
 // reports and leaves the task on "GameExit".

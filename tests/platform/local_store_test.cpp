@@ -145,7 +145,9 @@ TEST_F(LocalStoreTest, DefaultFolderFollowsXdgDataHome) {
     EXPECT_EQ(LocalStore::defaultFolder(), (dir / "tallimoo").string());
     ::unsetenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
-    if (home) EXPECT_EQ(LocalStore::defaultFolder(), (fs::path(home) / ".local" / "share" / "tallimoo").string());
+    if (home) {
+        EXPECT_EQ(LocalStore::defaultFolder(), (fs::path(home) / ".local" / "share" / "tallimoo").string());
+    }
     if (saved) ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
 }
 
