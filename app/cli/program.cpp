@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -42,15 +43,20 @@ std::string readFile(const std::string& path) {
 }
 
 // Sounds play on the window's audio output, or silently on the virtual clock in headless mode.
-// Without an audio output the window plays silently too. Done before the game starts: the
-// first music button starts the music as the start screen is built.
-void installSound(bool headless, const std::string& assetsDir) {
+// Without an audio output the window plays silently too, and says so once on stderr (also when
+// the trace is off). Done before the game starts: the first music button starts the music as
+// the start screen is built.
+void installSound(bool headless, bool traceShown, const std::string& assetsDir) {
     auto& rt = platform::Runtime::current();
     std::shared_ptr<platform::AudioDevice> device;
     if (!headless) {
         std::string error;
         device = platform::openSdlAudio(&error);
-        if (!device) rt.trace("sound: no audio output (" + error + "); playing silently");
+        if (!device) {
+            std::string line = "sound: no audio output (" + error + "); playing silently";
+            rt.trace(line);
+            if (!traceShown) std::cerr << "tallimoo: " << line << "\n";
+        }
     }
     if (!device) device = std::make_shared<platform::SilentAudioDevice>();
     auto& sound = platform::SoundService::current();
@@ -127,9 +133,21 @@ int runProgram(const std::vector<std::string>& args) {
     rt.seed(options.seedGiven ? options.seed : (options.headless ? 1 : static_cast<uint64_t>(time(nullptr))));
     rt.setTraceEcho(options.trace);
 
+    // The window before the sound: without a display the program stops here with one clear
+    // message, before the audio drivers are probed (they print complaints of their own).
+    std::unique_ptr<platform::WindowBackend> window;
+    if (!options.headless) {
+        window = std::make_unique<platform::WindowBackend>(rt);
+        std::string error;
+        if (!window->open(&error)) {
+            std::cerr << "tallimoo: " << error << "\n";
+            return 1;
+        }
+    }
+
     GameSetup setup;
     setup.assetsDir = options.assetsDir.empty() ? std::string(TALLIMOO_ASSETS_DIR) : options.assetsDir;
-    installSound(options.headless, setup.assetsDir);
+    installSound(options.headless, options.trace, setup.assetsDir);
     setup.storeDir = options.storeDir;
     setup.headless = options.headless;
     std::string error;
@@ -138,10 +156,9 @@ int runProgram(const std::vector<std::string>& args) {
         return 2;
     }
 
-    if (!options.headless) {
+    if (window) {
         platform::setUrlOpener([](const std::string& url) { platform::openUrlInBrowser(url); });
-        platform::WindowOptions windowOptions;
-        int status = platform::runWindow(rt, windowOptions);
+        int status = window->run();
         stopGame();
         platform::SoundService::current().install(rt, nullptr);  // closes the audio output
         return status;

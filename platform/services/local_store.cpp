@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -128,8 +129,12 @@ bool LocalStore::flush() {
     std::error_code ec;
     fs::create_directories(folder_, ec);
     std::string temp = (fs::path(folder_) / ("." + name_ + ".json.tmp")).string();
+    // Said on stderr as well as in the trace: the player's settings now live only as long as
+    // this run, and the file keeps what it held before.
     auto fail = [&](const char* step) {
-        trace("local store " + path_ + " not written: " + step + ": " + std::strerror(errno));
+        std::string line = "local store " + path_ + " not written: " + step + ": " + std::strerror(errno);
+        trace(line);
+        std::cerr << "tallimoo: " << line << " (an earlier file is left as it was)\n";
         return false;
     };
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -6,7 +6,7 @@
 // read or parsed is ignored with one trace line (the store starts empty). Entries of another
 // kind (objects, arrays, booleans) or of absurd size are dropped one by one. flush() writes the
 // whole store atomically: a temporary file in the same folder, fsync, rename over the old one;
-// a failed write leaves the old file as it was and is only traced.
+// a failed write leaves the old file as it was and is traced and said on stderr.
 #pragma once
 
 #include <cstddef>

@@ -26,12 +26,19 @@ bool WindowBackend::open(std::string* error) {
         if (error) *error = what + ": " + SDL_GetError();
         return false;
     };
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+#if defined(__linux__)
+    // Said plainly, before SDL probes its drivers (whose own complaints would come first).
+    if (!requested && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        if (error) *error = "cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot open a display");
     videoStarted_ = true;
     // Without a display SDL falls back to drivers that show nothing; accept them only when
     // asked for by name.
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
         if (error) *error = "cannot open a display (no display found; SDL_VIDEODRIVER=" + driver + " runs without one)";
         return false;
@@ -119,6 +126,15 @@ bool WindowBackend::tick() {
 }
 
 int WindowBackend::run() {
+    try {
+        return runFrames();
+    } catch (const std::exception& e) {
+        std::cerr << "tallimoo: stopped by an error: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+int WindowBackend::runFrames() {
     const double frameMs = 1000.0 / std::max(options_.frameRate, 1);
     uint64_t start = SDL_GetTicks64();
     uint64_t framesSinceStart = 0, framesRun = 0;
@@ -140,18 +156,13 @@ int WindowBackend::run() {
 }
 
 int runWindow(Runtime& runtime, const WindowOptions& options) {
-    try {
-        WindowBackend window(runtime, options);
-        std::string error;
-        if (!window.open(&error)) {
-            std::cerr << "tallimoo: " << error << "\n";
-            return 1;
-        }
-        return window.run();
-    } catch (const std::exception& e) {
-        std::cerr << "tallimoo: stopped by an error: " << e.what() << "\n";
+    WindowBackend window(runtime, options);
+    std::string error;
+    if (!window.open(&error)) {
+        std::cerr << "tallimoo: " << error << "\n";
         return 1;
     }
+    return window.run();
 }
 
 }  // namespace platform

@@ -40,7 +40,8 @@ public:
 
     // Opens the window. On failure (no display, for one) returns false with a message.
     bool open(std::string* error);
-    // Runs frames until the window is closed (or maxFrames). Returns the exit code.
+    // Runs frames until the window is closed (or maxFrames). Returns the exit code: 0, or 1
+    // with a message on stderr when an error escaped a frame.
     int run();
 
     // One tick without the sleep: events, the runtime's frame, the cursor, render and present.
@@ -48,6 +49,7 @@ public:
     bool tick();
 
 private:
+    int runFrames();
     void handleEvent(const SDL_Event& event);
     bool resizeTarget();
     void updateCursor();
