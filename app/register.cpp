@@ -18,7 +18,6 @@ void registerClasses(platform::ClassRegistry& classes) {
     classes.add<ui::UIHelp>("ui::UIHelp", {"start_mc"});
     classes.add<ui::UIWin>("ui::UIWin", {"replay_mc"});
     classes.add<ui::UILost>("ui::UILost", {"replay_mc"});
-    // Shown without their behaviour until the round controller and the music are built.
     classes.add<ui::UIGamePage>("ui::UIGamePage", {"knock_sd_mc", "btns_mc", "main_mc", "pause_mc", "panel_mc", "door_mc", "clock_mc", "pausePanel_mc", "head_mc", "knock_mc"});
     classes.add<_fla::mmm_49>("_fla::mmm_49", {"music_mc"});
     _fla::registerTimelineClips(classes);
