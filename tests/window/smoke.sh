@@ -34,12 +34,28 @@ fail() {
   exit 1
 }
 
+# Asks a process of ours to end and waits up to 10 s for it (then kills it). Returns its status,
+# or 124 when it had to be killed.
+stop() {
+  local pid=$1
+  kill -TERM "$pid" 2>/dev/null
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return 124
+  fi
+  wait "$pid"
+}
+
 xvfb_pid=""
 game_pid=""
 cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
+  [ -n "$game_pid" ] && stop "$game_pid"
+  [ -n "$xvfb_pid" ] && stop "$xvfb_pid"
 }
 trap cleanup EXIT
 
@@ -78,7 +94,10 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 screen="$work/fb/Xvfb_screen0"
 
-SDL_AUDIODRIVER=dummy "$tallimoo" "${common[@]}" >"$work/window.log" 2>&1 &
+# In a LeakSanitizer build, the window's system libraries (D-Bus, the GL driver) keep memory
+# for the whole process; our own code's leaks are checked by the unit tests and the soak.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy \
+  "$tallimoo" "${common[@]}" >"$work/window.log" 2>&1 &
 game_pid=$!
 
 # Polls until the window shows the named screen, for up to 15 s.
@@ -103,9 +122,8 @@ wait_for_screen start
 click "the play button" "$play_x" "$play_y"
 wait_for_screen round
 
-kill -TERM "$game_pid"
 status=0
-wait "$game_pid" || status=$?
+stop "$game_pid" || status=$?
 game_pid=""
-[ "$status" -eq 0 ] || fail "the window closed with status $status"
+[ "$status" -eq 0 ] || fail "the window closed with status $status (124: it did not end)"
 echo "window smoke test passed"

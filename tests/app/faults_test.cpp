@@ -1,0 +1,183 @@
+// The program when a part of its surroundings fails: no display, no audio output, a store that
+// cannot be written or a disk that fills up, an artwork folder missing a file. Each gives a clear
+// message and either a game without that part or a clean exit; none crashes or loses the store.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/cli/program.h"
+#include "app/data/GameData.h"
+#include "app/settings.h"
+#include "platform/core/runtime.h"
+#include "platform/services/local_store.h"
+#include "tests/test_support/http_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets environment variables (nullptr: unset) for one test and puts them back afterwards.
+class ScopedEnv {
+public:
+    explicit ScopedEnv(const std::map<std::string, const char*>& values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name.c_str());
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+            if (value) ::setenv(name.c_str(), value, 1);
+            else ::unsetenv(name.c_str());
+        }
+    }
+    ~ScopedEnv() {
+        for (const auto& [name, value] : saved_) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Faults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("tallimoo_faults_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        app::Settings::current() = app::Settings::builtIn();
+        platform::Runtime::reset();
+        fs::remove_all(dir);
+    }
+
+    // Runs the whole program; returns its status and keeps what it wrote on stderr.
+    int run(const std::vector<std::string>& args) {
+        platform::Runtime::reset();
+        data::GameData::reset();
+        app::Settings::current() = app::Settings::builtIn();
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        int status = app::runProgram(args);
+        err = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        return status;
+    }
+
+    fs::path dir;
+    std::string err;
+};
+
+// Without a display the window program stops before it opens the audio output or starts the
+// game: one line says why, and nothing is written to the store.
+TEST_F(Faults, NoDisplayEndsWithOneLineBeforeAnythingElse) {
+    ScopedEnv env({{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}});
+    EXPECT_EQ(run({"--store-dir", (dir / "store").string()}), 1);
+    EXPECT_EQ(err, "tallimoo: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+    EXPECT_FALSE(fs::exists(dir / "store"));
+}
+
+// A window with no audio output plays silently and says so. The window uses SDL's display-less
+// driver (asked for by name) and finds the quit event waiting at its first frame.
+TEST_F(Faults, NoAudioOutputPlaysSilentlyAndSaysSo) {
+    ScopedEnv env({{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "no-such-driver"}});
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    std::ofstream(dir / "config.json") << R"({"promoHost": "127.0.0.1:9"})";  // refused at once
+    int status = run({"--store-dir", (dir / "store").string(), "--config", (dir / "config.json").string()});
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_NE(err.find("tallimoo: sound: no audio output"), std::string::npos) << err;
+}
+
+// The store is written when the promotion server's reply brings new settings. A folder that
+// cannot be written leaves the game running and says so.
+TEST_F(Faults, UnwritableStoreFolderIsSaidAndTheGameRunsOn) {
+    test_support::HttpServer server;
+    server.serve("/gamead/adnew0113.asp?OsType=IOS&code=615274093", "Kitty|101|kitty#5#12#noad");
+    std::ofstream(dir / "config.json") << R"({"promoHost": ")" + server.host() + R"("})";
+    std::ofstream(dir / "script.txt") << "until exists gametxt0 500\nframes 5\ntap play_mc\nexpect label game\n";
+    std::ofstream(dir / "blocked") << "a file where the store's folder should be";
+
+    int status = run({"--headless", "--config", (dir / "config.json").string(), "--script",
+                      (dir / "script.txt").string(), "--store-dir", (dir / "blocked" / "store").string()});
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_NE(err.find("tallimoo: local store " + (dir / "blocked" / "store" / "Pemberlo.json").string() +
+                       " not written"),
+              std::string::npos)
+        << err;
+}
+
+// A full disk: the write fails part way (here at the file size limit, which needs no root), the
+// store file keeps what it held and no temporary file is left.
+TEST_F(Faults, FullDiskKeepsTheStoreFile) {
+    const std::string old = R"({"Ad_y": 10})";
+    std::ofstream(dir / "Pemberlo.json") << old;
+    auto store = platform::LocalStore::open("Pemberlo", dir.string());
+    store->set("Ad_ID", platform::Value(std::string(4000, 'x')));
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool written = store->flush();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readFile(dir / "Pemberlo.json"), old);
+    EXPECT_FALSE(fs::exists(dir / ".Pemberlo.json.tmp"));
+    // Once there is room again the same store writes its settings.
+    EXPECT_TRUE(store->flush());
+    EXPECT_NE(readFile(dir / "Pemberlo.json").find("Ad_ID"), std::string::npos);
+}
+
+// An artwork folder missing a file: the program names it and stops, or runs when the file is
+// one it can do without.
+TEST_F(Faults, ArtworkFolderMissingAFile) {
+    struct Case {
+        const char* removed;
+        int status;
+        const char* said;  // part of the message on stderr
+    };
+    const Case cases[] = {
+        {"main.json", 2, "main.json: missing file"},
+        {"tasks/task3.json", 2, "tasks/task3.json: missing file"},
+        {"sounds/knock.wav", 2, "missing sound \"knock\""},
+        {"manifest.json", 0, ""},  // then every symbol file in the folder is read
+    };
+    for (const auto& c : cases) {
+        fs::path assets = dir / "assets";
+        fs::remove_all(assets);
+        fs::copy(TALLIMOO_ASSETS_DIR, assets, fs::copy_options::recursive);
+        ASSERT_TRUE(fs::remove(assets / c.removed)) << c.removed;
+        int status = run({"--headless", "--frames", "3", "--assets", assets.string(), "--store-dir",
+                          (dir / "store").string()});
+        EXPECT_EQ(status, c.status) << c.removed << "\n" << err;
+        EXPECT_NE(err.find(c.said), std::string::npos) << c.removed << "\n" << err;
+    }
+}
+
+}  // namespace
