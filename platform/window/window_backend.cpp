@@ -43,10 +43,15 @@ bool WindowBackend::open(std::string* error) {
         if (error) *error = "cannot open a display (no display found; SDL_VIDEODRIVER=" + driver + " runs without one)";
         return false;
     }
+    // The frame is drawn by Cairo on the CPU and changes only now and then: a plain copy into the
+    // window's own pixels costs far less than a GL context (which, where the GPU is emulated in
+    // software, takes about 90 MB and a tenth of a core while the game sits idle). Environment
+    // variables of the same name still choose otherwise.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                options_.width, options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return fail("cannot open a window");
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdlRenderer_) return fail("cannot create a renderer for the window");
     arrowCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
@@ -63,8 +68,9 @@ bool WindowBackend::resizeTarget() {
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (texture_) SDL_DestroyTexture(texture_);
-    // Cairo's ARGB32 is SDL's ARGB8888: one native-endian 32-bit word per pixel.
-    texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    // Cairo's ARGB32 is one native-endian 32-bit word per pixel; the frame is opaque, so SDL's
+    // XRGB8888 (RGB888) takes it as it is, the window's own format on X11: a plain copy.
+    texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
     target_ = makeImageSurface(width, height);
     needsPresent_ = true;
     return texture_ && target_;
