@@ -107,7 +107,9 @@ def shine():
     ]
 
 
-def leg_symbol():
+def leg_symbol(sid, cls):
+    """A leg: frames 1-6 show arrows 1-6, frame 7 the smooth leg. Its clip class only holds it
+    on its first frame until the task moves it."""
     rng = random.Random(2)
     children = [{"draw": leg_outline()}]
     for region in range(1, 7):  # the hairs of a part go once its arrow is traced
@@ -115,7 +117,7 @@ def leg_symbol():
     for f in range(1, 7):
         children.append({"symbol": f"T2Arrow{f}", "name": f"arrow{f}", "frames": f})
     children.append({"draw": shine(), "frames": 7})
-    return {"id": "T2Leg", "kind": "clip", "frames": 7, "children": children}
+    return {"id": sid, "class": cls, "frames": 7, "children": children}
 
 
 def skirt():
@@ -154,8 +156,8 @@ def task():
     children = [{"draw": backdrop}]
     children += art.outlined_text("Trace the arrows!", 392, 116, 320, 30, "#ffd23f", thickness=3)
     children += [
-        {"symbol": "T2Leg", "name": "leg1", "x": LEG_X[0], "y": LEG_Y, "scale": LEG_SCALE},
-        {"symbol": "T2Leg", "name": "leg2", "x": LEG_X[1], "y": LEG_Y, "scaleX": -LEG_SCALE, "scaleY": LEG_SCALE},
+        {"symbol": "T2Leg1", "name": "leg1", "x": LEG_X[0], "y": LEG_Y, "scale": LEG_SCALE},
+        {"symbol": "T2Leg2", "name": "leg2", "x": LEG_X[1], "y": LEG_Y, "scaleX": -LEG_SCALE, "scaleY": LEG_SCALE},
         {"draw": skirt()},
         {"symbol": "T2DoneSign", "name": "done_mc", "x": 410, "y": 340},
         {"symbol": "T2ExitButton", "name": "exit_mc", "x": 590, "y": 116},
@@ -164,7 +166,7 @@ def task():
 
 
 def main():
-    symbols = [task(), leg_symbol(), *[arrow_symbol(f) for f in range(1, 7)], point_symbol(9), point_symbol(10),
+    symbols = [task(), leg_symbol("T2Leg1", "_fla::Timeline_100"), leg_symbol("T2Leg2", "_fla::Timeline_104"), *[arrow_symbol(f) for f in range(1, 7)], point_symbol(9), point_symbol(10),
                exit_button(), done_sign()]
     print("wrote", art.write("tasks/task2.json", symbols))
 
