@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 
 #include "platform/core/runtime.h"
 
@@ -111,15 +112,26 @@ void SoundService::loadFolder(const std::string& dir) {
 
 std::shared_ptr<Sound> SoundService::sound(const std::string& name) const {
     auto it = sounds_.find(name);
-    return std::make_shared<Sound>(name, it == sounds_.end() ? nullptr : it->second);
+    if (it == sounds_.end()) {
+        reportMissing(name);
+        return std::make_shared<Sound>(name, nullptr);
+    }
+    return std::make_shared<Sound>(name, it->second);
 }
 
 void SoundService::playFrameSound(const std::string& name) {
     if (!sounds_.count(name)) {
-        if (reportedMissing_.insert(name).second) trace("sound: no sound \"" + name + "\" to play");
+        reportMissing(name);
         return;
     }
     sound(name)->play(0);
+}
+
+void SoundService::reportMissing(const std::string& name) const {
+    if (!reportedMissing_.insert(name).second) return;
+    const std::string line = "sound: no sound \"" + name + "\" to play (sounds/" + name + ".wav is missing or unreadable)";
+    trace(line);
+    std::cerr << "tallimoo: " << line << "\n";
 }
 
 std::shared_ptr<SoundChannel> SoundService::start(const std::shared_ptr<const SoundData>& data, double startMs) {

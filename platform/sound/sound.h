@@ -109,7 +109,8 @@ public:
     // a usable WAV is skipped with one trace line.
     void loadFolder(const std::string& dir);
     void addSound(const std::string& name, std::shared_ptr<const SoundData> data) { sounds_[name] = std::move(data); }
-    // The sound of that name; one without data (it never plays) when there is none.
+    // The sound of that name; one without data (it never plays) when there is none, which is
+    // said once on standard error and in the trace.
     std::shared_ptr<Sound> sound(const std::string& name) const;
     // Plays a sound of the artwork from its start, for nobody in particular.
     void playFrameSound(const std::string& name);
@@ -123,11 +124,12 @@ private:
     friend class SoundChannel;
     std::shared_ptr<SoundChannel> start(const std::shared_ptr<const SoundData>& data, double startMs);
     void release(SoundChannel& channel);
+    void reportMissing(const std::string& name) const;
 
     std::shared_ptr<AudioDevice> device_;
     std::map<std::string, std::shared_ptr<const SoundData>> sounds_;
     std::vector<std::shared_ptr<SoundChannel>> channels_;
-    std::set<std::string> reportedMissing_;
+    mutable std::set<std::string> reportedMissing_;
     uint64_t generation_ = 0;
 };
 

@@ -154,7 +154,15 @@ TEST_F(SoundServiceTest, TheKnockPlaysWhenTheKnockClipReachesItsSecondFrame) {
     def->frames[0].sound = "no-such-sound";
     clip->gotoAndStop(1);
     clip->gotoAndStop(1);
-    EXPECT_EQ(rt().traceLines().back(), "sound: no sound \"no-such-sound\" to play");
+    EXPECT_EQ(rt().traceLines().back(), "sound: no sound \"no-such-sound\" to play (sounds/no-such-sound.wav is missing or unreadable)");
+}
+
+TEST_F(SoundServiceTest, AMissingSoundIsSaidOnceAndNeverPlays) {
+    service().install(rt(), std::make_shared<platform::SilentAudioDevice>());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(service().sound("music")->play(0), nullptr);
+    size_t said = 0;
+    for (const auto& line : rt().traceLines()) said += line.find("no sound \"music\"") != std::string::npos;
+    EXPECT_EQ(said, 1u);
 }
 
 TEST(SoundMixer, MixesVoicesResampledAndClampedAndTracksTheirPositions) {
