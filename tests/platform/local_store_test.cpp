@@ -116,7 +116,7 @@ TEST_F(LocalStoreTest, FlushCreatesAMissingFolder) {
     EXPECT_TRUE(fs::exists(dir / "a" / "b" / "Pemberlo.json"));
 }
 
-TEST_F(LocalStoreTest, FailedWriteKeepsTheOldFileAndIsOnlyTraced) {
+TEST_F(LocalStoreTest, FailedWriteKeepsTheOldFileAndIsReported) {
     const std::string old = R"({"Ad_y": 10, "Ad_ID": "noad"})";
     writeFile(old);
     auto store = LocalStore::open("Pemberlo", dir.string());
