@@ -5,11 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "app/register.h"
 #include "minigames/apps/CursorApp.h"
 #include "minigames/button_effect.h"
 #include "minigames/ui/G1.h"
-#include "platform/artwork/loader.h"
+#include "tests/minigames/task_host.h"
 #include "platform/core/runtime.h"
 
 namespace {
@@ -22,36 +21,10 @@ using platform::PointerEvent;
 using platform::Rectangle;
 using platform::Runtime;
 
-const platform::SymbolLibrary& shippedArtwork() {
-    static const platform::SymbolLibrary lib = [] {
-        platform::SymbolLibrary l;
-        platform::loadArtwork(TALLIMOO_ASSETS_DIR, l);
-        return l;
-    }();
-    return lib;
-}
-
 class G1Test : public ::testing::Test {
 public:
     void SetUp() override {
-        Runtime::reset();
-        CursorApp::set_cursor(nullptr, std::nullopt);
-        auto& rt = Runtime::current();
-        rt.library() = shippedArtwork();
-        app::registerClasses(rt.classes());
-        minigames::setButtonEffect(nullptr);
-        auto host = std::make_shared<platform::SymbolDef>();
-        host->id = "G1Host";
-        host->frames.resize(2);
-        host->frames[0].placements.push_back({"task", "task", "Task1", 1, {}});
-        rt.library().addSymbol(host);
-        host_ = rt.startMainTimeline("G1Host");
-        host_->stop();
-        for (const char* type : {ui::BaseGame::TASK_COMPLETE, ui::BaseGame::GAME_EXIT})
-            host_->addEventListener(type, platform::EventListener::lambda(this, [this](Event& e) {
-                                        if (e.type() == ui::BaseGame::TASK_COMPLETE) ++completions_;
-                                        if (e.type() == ui::BaseGame::GAME_EXIT) host_->gotoAndStop(2);
-                                    }, type == ui::BaseGame::GAME_EXIT ? 1u : 0u));
+        host_ = task_host::open("Task1", completions_);
         task_ = game();
         ASSERT_TRUE(task_);
     }
