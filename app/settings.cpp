@@ -19,7 +19,7 @@ Settings Settings::fromJson(const std::string& text) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // syntax errors, and numbers out of range
         throw std::invalid_argument(std::string("malformed JSON: ") + e.what());
     }
     if (!j.is_object()) throw std::invalid_argument("the settings must be a JSON object");

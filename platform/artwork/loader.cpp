@@ -659,8 +659,9 @@ json parseFile(const fs::path& path, const std::string& shown) {
     };
     try {
         return json::parse(text.str(), callback);
-    } catch (const json::parse_error& e) {
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the tag.
+    } catch (const json::exception& e) {
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the tag;
+        // a number too large for a double ("out_of_range.406") is malformed JSON too.
         std::string m = e.what();
         auto close = m.find("] ");
         w.fail("malformed JSON: " + (close == std::string::npos ? m : m.substr(close + 2)));

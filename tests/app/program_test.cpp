@@ -30,6 +30,7 @@ TEST(Program, ExitStatusForGoodAndBadInput) {
     std::string failingScript = writeTemp("failing.txt", "frames 2\nexpect label game\n");
     std::string badScript = writeTemp("bad.txt", "frames 2\njump 3\n");
     std::string badJson = writeTemp("bad.json", "{\"adId\": ");
+    std::string hugeNumber = writeTemp("huge.json", "{\"screenResolutionX\": 1e999}");
     std::string unknownKey = writeTemp("unknown.json", "{\"colour\": \"red\"}");
     std::string wrongType = writeTemp("wrong.json", "{\"screenResolutionX\": \"wide\"}");
     std::string goodConfig = writeTemp("good.json", "{\"screenResolutionX\": 1024, \"osType\": \"IOS\"}");
@@ -47,6 +48,7 @@ TEST(Program, ExitStatusForGoodAndBadInput) {
         {"a bad frame count", {"--headless", "--frames", "many"}, 2},
         {"an option without its value", {"--headless", "--seed"}, 2},
         {"malformed settings", {"--headless", "--config", badJson}, 2},
+        {"a number too large in the settings", {"--headless", "--config", hugeNumber}, 2},
         {"an unknown setting", {"--headless", "--config", unknownKey}, 2},
         {"a setting of the wrong type", {"--headless", "--config", wrongType}, 2},
         {"an artwork folder without artwork", {"--headless", "--assets", emptyAssets}, 2},
@@ -61,7 +63,9 @@ TEST(Program, ExitStatusForGoodAndBadInput) {
         std::string err = testing::internal::GetCapturedStderr();
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(status, c.status) << c.what << "\n" << err;
-        if (c.status != 0) EXPECT_FALSE(err.empty()) << c.what << ": no message";
+        if (c.status != 0) {
+            EXPECT_FALSE(err.empty()) << c.what << ": no message";
+        }
     }
 }
 

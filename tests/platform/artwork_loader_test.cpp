@@ -21,6 +21,8 @@ std::string clip(const std::string& body) { return R"({"symbols": [{"id": "A", )
 const BrokenCase kBroken[] = {
     {"malformed JSON gives line and column", {{"a.json", "{\"symbols\": [\n  {\"id\": \"A\",}\n]}"}},
      "art/a.json: malformed JSON: parse error at line 2, column"},
+    {"number too large for a double", {{"a.json", clip("\"frames\": 4444E4444")}},
+     "art/a.json: malformed JSON: number overflow"},
     {"file listed in the manifest is missing", {{"manifest.json", R"({"files": ["gone.json"]})"}},
      "art/gone.json: missing file"},
     {"child uses a symbol that does not exist", {{"a.json", clip(R"("children": [{"symbol": "Nope", "name": "x_mc"}])")}},

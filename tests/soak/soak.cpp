@@ -23,6 +23,7 @@
 #include "platform/core/display.h"
 #include "platform/core/runtime.h"
 #include "platform/render/renderer.h"
+#include "platform/sound/sound.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SOAK_SANITIZED 1
@@ -93,6 +94,9 @@ public:
         rt.setClock(clock_);
         rt.seed(options_.seed);
         rt.setTraceEcho(false);
+        // Sounds play silently on the virtual clock, as in headless runs.
+        platform::SoundService::current().install(rt, std::make_shared<platform::SilentAudioDevice>());
+        platform::SoundService::current().loadFolder(options_.assets + "/sounds");
         app::GameSetup setup;
         setup.assetsDir = options_.assets;
         setup.storeDir = scratchStore();
@@ -102,7 +106,9 @@ public:
             return 2;
         }
         frames(3);
-        const int warmUp = std::min(5, options_.rounds / 2);
+        // The counts settle over the first rounds (caches, the first bounce); later rounds are
+        // compared with the last warm-up round. A single round has nothing to compare.
+        const int warmUp = std::max(1, std::min(5, options_.rounds / 2));
         Census baseline;
         std::vector<std::string> leaks;
         int won = 0, lost = 0, home = 0;
