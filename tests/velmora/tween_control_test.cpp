@@ -60,9 +60,53 @@ TEST_F(ControlTest, OnOverwriteRunsOncePerPropertyBeforeItGoes) {
     EXPECT_EQ(Tweens::getTweens(target), (std::vector<std::string>{"y", "x"}));
 }
 
-TEST_F(ControlTest, OverwriteStepWithoutAListIsHarmless) {
+// onOverwrite callbacks fire in list order, also after a tween's target has changed, and for a
+// tween that an earlier callback moved onto the target; a tween moved away is left alone.
+TEST_F(ControlTest, OverwriteVisitsTheTargetsTweensInListOrder) {
+    auto a = record({{"x", 0}});
+    auto b = record({{"x", 0}});
+    std::vector<std::string> order;
+    std::vector<std::shared_ptr<TweenListObj>> tweens;
+    auto add = [&](const std::shared_ptr<Record>& target, const std::string& name) {
+        auto onOverwrite = std::make_shared<Probe>();
+        onOverwrite->then = [&order, name] { order.push_back(name); };
+        Tweens::addTween(target, record({{"x", 1}, {"time", 1}, {"onOverwrite", probe(onOverwrite)}, {"overwrite", false}}));
+        tweens.push_back(Tweens::tweenAt(Tweens::tweenListLength() - 1));
+        return onOverwrite;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before;   // changes made before the new tween is added
+        std::function<void()> duringP;  // what P's onOverwrite does
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"plain", [] {}, [] {}, {"P", "Q", "R"}},
+        {"Q moved from b to a", [&] { tweens[1]->setScope(b); tweens[1]->setScope(a); }, [] {}, {"P", "Q", "R"}},
+        {"S moved onto a by P", [] {}, [&] { tweens[3]->setScope(a); }, {"P", "Q", "R", "S"}},
+        {"Q moved away by P", [] {}, [&] { tweens[1]->setScope(b); }, {"P", "R"}},
+    };
+    for (const auto& c : cases) {
+        Tweens::resetForTests();
+        order.clear();
+        tweens.clear();
+        auto p = add(a, "P");
+        add(a, "Q");
+        add(a, "R");
+        add(b, "S");
+        c.before();
+        p->then = [&order, &c] {
+            order.push_back("P");
+            c.duringP();
+        };
+        Tweens::addTween(a, record({{"x", 2}, {"time", 1}}));
+        EXPECT_EQ(order, c.expected) << c.what;
+    }
+}
+
+TEST_F(ControlTest, OverwriteStepWithoutAListFails) {
     PropertyMap none;
-    EXPECT_FALSE(Tweens::removeTweensByTime(record(), none, 0, 1));
+    EXPECT_THROW(Tweens::removeTweensByTime(record(), none, 0, 1), platform::ScriptError);
     EXPECT_TRUE(Tweens::removeTweenByIndex(3));
     EXPECT_FALSE(Tweens::pauseTweenByIndex(0));
     EXPECT_EQ(Tweens::splitTweens(0, {"x"}), Tweens::kNoIndex);

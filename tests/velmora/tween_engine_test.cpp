@@ -208,15 +208,19 @@ TEST_F(EngineTest, TransitionNamesFallBackToEaseOutExpo) {
         {"EASEOUTBOUNCE", Tweens::transitionFor("easeoutbounce")},
         {"noSuchEase", Tweens::transitionFor("easeoutexpo")},
         {Value(), Tweens::transitionFor("easeoutexpo")},
-        {Value(5), Tweens::transitionFor("easeoutexpo")},  // wrong type: falls back
+        {Value(5), Tweens::transitionFor("easeoutexpo")},  // wrong types fall back, with a trace line
+        {Value(0), Tweens::transitionFor("easeoutexpo")},
+        {Value(false), Tweens::transitionFor("easeoutexpo")},
         {Value(custom), custom},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Tweens::addTween(target, record({{"x", 1}, {"time", 1}, {"transition", c.transition}, {"overwrite", false}})));
         EXPECT_EQ(Tweens::tweenAt(Tweens::tweenListLength() - 1)->transition, c.expected) << c.transition.toString();
     }
-    ASSERT_EQ(traceLines().size(), 1u);
-    EXPECT_NE(traceLines()[0].find("## [Tweens] Error: The transition 5"), std::string::npos);
+    const char* tail = " is neither a transition name nor a function; easeOutExpo is used instead.";
+    EXPECT_EQ(traceLines(), (std::vector<std::string>{"## [Tweens] Error: The transition 5" + std::string(tail),
+                                                      "## [Tweens] Error: The transition 0" + std::string(tail),
+                                                      "## [Tweens] Error: The transition false" + std::string(tail)}));
     frame(100);
     EXPECT_EQ(target->get("x").toNumber(), 42);  // the custom function ran last
 }
@@ -265,10 +269,43 @@ TEST_F(EngineTest, MissingOrEmptyArgumentsAreHarmless) {
     EXPECT_EQ(traceLines()[0], "## [Tweens] Error: addTween was called without a parameter object; no tween was added.");
     EXPECT_EQ(traceLines()[1], "## [Tweens] Error: addCaller was called without a parameter object; no caller was added.");
 
-    // An empty target list with a property: nothing to add, nothing to check.
-    EXPECT_TRUE(Tweens::addTween(platform::List::make(), record({{"x", 1}})));
-    EXPECT_EQ(Tweens::tweenListLength(), 0u);
-    EXPECT_TRUE(Tweens::engineExists());
+}
+
+// The check of the properties reads them from the first target. Without one to read (a null or
+// undefined first element, or an empty list) the add fails as a read of null fails: it is
+// reported as an uncaught error and adds nothing. Without a property to check nothing is read.
+TEST_F(EngineTest, AddWithoutAFirstTargetToCheckFails) {
+    const std::string failure =
+        "Uncaught error in Tweens.addTween: TypeError: the property 'x' cannot be read from the first target, which is null.";
+    auto a = record({{"x", 0}});
+    struct Case {
+        const char* what;
+        std::vector<Value> targets;
+        std::shared_ptr<Record> params;
+        bool result;
+        size_t slots;
+    };
+    const Case cases[] = {
+        {"null first", {Value(nullptr), Value(a)}, record({{"x", 4}, {"time", 1}}), false, 0},
+        {"undefined first", {Value(), Value(a)}, record({{"x", 4}, {"time", 1}}), false, 0},
+        {"empty list", {}, record({{"x", 4}, {"time", 1}}), false, 0},
+        {"special property only", {Value(nullptr), Value(a)}, record({{"_level", 4}, {"time", 1}}), true, 2},
+        {"no property", {}, record({{"time", 1}}), true, 0},
+    };
+    for (const auto& c : cases) {
+        Tweens::resetForTests();
+        platform::Runtime::current().clearTrace();
+        Tweens::registerSpecialProperty("_level", platform::Function::make([](const Value&, std::span<const Value>) { return Value(0); }),
+                                        platform::Function::make([](const Value&, std::span<const Value>) { return Value(); }));
+        EXPECT_EQ(Tweens::addTween(platform::List::make(c.targets), c.params), c.result) << c.what;
+        EXPECT_EQ(Tweens::tweenListLength(), c.slots) << c.what;
+        EXPECT_EQ(traceLines(), c.result ? std::vector<std::string>{} : std::vector<std::string>{failure}) << c.what;
+        EXPECT_TRUE(Tweens::engineExists()) << c.what;  // started before the check, stops a frame after
+        frame(16);
+        frame(16);
+        EXPECT_EQ(Tweens::engineExists(), c.slots > 0) << c.what;  // the null target's tween left silently
+    }
+    EXPECT_EQ(a->get("x").toNumber(), 0);
 }
 
 TEST_F(EngineTest, CallbackErrorsAreReportedWithTheirExactTexts) {
@@ -429,22 +466,62 @@ TEST_F(EngineTest, CallerCallsAtItsMomentsAndCatchesUp) {
     }
 }
 
-TEST_F(EngineTest, CallerWithoutAFiniteCountEndsWhenItsTimeIsUp) {
-    const double counts[] = {std::nan(""), INFINITY};
-    for (double count : counts) {
+// Counts whose calls never come or never end. A caller whose next call is never due (a count of
+// 0 or none with the linear easing) ends when its time is up instead of staying for ever; so does
+// one with endless calls all due at once (+Infinity without waitFrames). Every other count keeps
+// its calls: -Infinity makes one at once; +Infinity with waitFrames makes one in every frame and
+// never ends by itself; 0 with out-expo has its one call due at 1.001 times the duration.
+TEST_F(EngineTest, CallerCountsThatCouldNeverEnd) {
+    const double inf = INFINITY;
+    struct Case {
+        const char* what;
+        Value count;
+        bool waitFrames;
+        const char* transition;
+        std::vector<int> callsAfterEach;  // frames at 500, 1000, 1016 and 1032 ms
+        int frameOfCompletion;            // 0 when it never completes
+    };
+    const Case cases[] = {
+        {"0, linear", 0, false, "linear", {0, 0, 0, 0}, 2},
+        {"no count", Value(), false, "linear", {0, 0, 0, 0}, 2},
+        {"+Infinity", inf, false, "linear", {0, 0, 0, 0}, 2},
+        {"-Infinity", -inf, false, "linear", {1, 1, 1, 1}, 1},
+        {"-Infinity, waitFrames", -inf, true, "linear", {1, 1, 1, 1}, 1},
+        {"+Infinity, waitFrames", inf, true, "linear", {1, 2, 3, 4}, 0},
+        {"0, out-expo", 0, false, "easeOutExpo", {0, 0, 1, 1}, 3},
+    };
+    const int64_t steps[] = {500, 500, 16, 16};
+    for (const auto& c : cases) {
         Tweens::resetForTests();
         auto onUpdate = std::make_shared<Probe>();
         auto onComplete = std::make_shared<Probe>();
-        Value countValue = std::isnan(count) ? Value() : Value(count);
-        Tweens::addCaller(record(), record({{"count", countValue}, {"time", 1}, {"onUpdate", probe(onUpdate)},
-                                            {"onComplete", probe(onComplete)}}));
-        frame(500);
-        EXPECT_EQ(Tweens::tweenListLength(), 1u);
-        frame(500);
-        EXPECT_EQ(onUpdate->calls, 0);
-        EXPECT_EQ(onComplete->calls, 1);
-        EXPECT_EQ(Tweens::tweenListLength(), 0u);
+        Tweens::addCaller(record(), record({{"count", c.count}, {"time", 1}, {"waitFrames", c.waitFrames}, {"transition", c.transition},
+                                            {"onUpdate", probe(onUpdate)}, {"onComplete", probe(onComplete)}}));
+        for (size_t i = 0; i < 4; ++i) {
+            frame(steps[i]);
+            EXPECT_EQ(onUpdate->calls, c.callsAfterEach[i]) << c.what << ", frame " << i + 1;
+            const bool over = c.frameOfCompletion != 0 && static_cast<int>(i) + 1 >= c.frameOfCompletion;
+            EXPECT_EQ(onComplete->calls, over ? 1 : 0) << c.what << ", frame " << i + 1;
+        }
+        EXPECT_EQ(Tweens::tweenListLength(), c.frameOfCompletion ? 0u : 1u) << c.what;
     }
+}
+
+// A script easing is called on the record: a tween's with (t, b, c, d, transitionParams), a
+// caller's with (t, b, c, d) only.
+TEST_F(EngineTest, ScriptEasingArguments) {
+    std::vector<size_t> argumentCounts;
+    auto easing = platform::Function::make([&](const Value&, std::span<const Value> args) {
+        argumentCounts.push_back(args.size());
+        return Value(0);
+    });
+    Tweens::addTween(record({{"x", 0}}), record({{"x", 1}, {"time", 1}, {"transition", easing}}));
+    frame(100);
+    ASSERT_EQ(argumentCounts, (std::vector<size_t>{5}));
+    Tweens::removeAllTweens();
+    Tweens::addCaller(record(), record({{"count", 1}, {"time", 1}, {"transition", easing}}));
+    frame(100);
+    EXPECT_EQ(argumentCounts, (std::vector<size_t>{5, 4}));
 }
 
 }  // namespace

@@ -61,13 +61,20 @@ void TweenIndex::link(TweenListObj& tween) {
     const void* key = keyOf(tween.scope());
     Chain& chain = key ? insert(key) : primitives_;
     tween.indexKey_ = key;
-    tween.indexPrev_ = chain.tail;
-    tween.indexNext_ = nullptr;
-    if (chain.tail)
-        chain.tail->indexNext_ = &tween;
+    // A new tween goes last; one whose target changed goes back to its place in list order.
+    TweenListObj* before = chain.tail;
+    while (before && before->listOrder_ > tween.listOrder_) before = before->indexPrev_;
+    TweenListObj* after = before ? before->indexNext_ : chain.head;
+    tween.indexPrev_ = before;
+    tween.indexNext_ = after;
+    if (before)
+        before->indexNext_ = &tween;
     else
         chain.head = &tween;
-    chain.tail = &tween;
+    if (after)
+        after->indexPrev_ = &tween;
+    else
+        chain.tail = &tween;
 }
 
 void TweenIndex::unlink(TweenListObj& tween) {

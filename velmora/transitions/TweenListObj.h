@@ -142,6 +142,9 @@ public:
 
 private:
     // Links in the per-target chain that lets the overwrite step find a target's tweens quickly.
+    // The chain keeps list order: `listOrder_` grows with every append, and the list never
+    // reorders its slots.
+    uint64_t listOrder_ = 0;
     const void* indexKey_ = nullptr;
     TweenListObj* indexPrev_ = nullptr;
     TweenListObj* indexNext_ = nullptr;

@@ -38,6 +38,7 @@ struct EngineState {
     Registry<SpecialPropertyModifier> modifiers;
     Registry<SpecialPropertySplitter> splitters;
     int passDepth = 0;
+    uint64_t nextListOrder = 0;
 };
 
 EngineState& engine() {
@@ -104,24 +105,15 @@ void fire(TweenListObj& tween, const FunctionPtr& callback, const ListPtr& param
     }
 }
 
-double ease(const TweenListObj& tween, EquationFn equation, double t, double b, double c, double d, const Value& params,
+// A script easing gets the parameter object as a fifth argument; a caller's gets four arguments.
+double ease(const TweenListObj& tween, EquationFn equation, double t, double b, double c, double d, const Value* params,
             const Value& self) {
-    if (equation) return equation(t, b, c, d, params);
+    static const Value noParams(nullptr);
+    if (equation) return equation(t, b, c, d, params ? *params : noParams);
     if (!tween.transition) return kNaN;
     FunctionPtr fn = tween.transition;
-    Value args[] = {t, b, c, d, params};
-    return fn->call(self, args).toNumber();
-}
-
-// Reusable buffers of the overwrite step, one per nesting level (an onOverwrite callback may add
-// tweens, which runs the step again inside it).
-struct CandidateBuffers {
-    std::vector<std::vector<std::shared_ptr<TweenListObj>>> pool;
-    size_t depth = 0;
-};
-CandidateBuffers& candidateBuffers() {
-    static CandidateBuffers buffers;
-    return buffers;
+    Value args[] = {t, b, c, d, params ? *params : noParams};
+    return fn->call(self, std::span<const Value>(args, params ? 5 : 4)).toNumber();
 }
 
 // The keys of an addTween parameter record that configure the tween instead of naming a
@@ -204,7 +196,7 @@ FunctionPtr resolveTransition(const Value& requested) {
         easing = lookup(e.transitions, lower);
     } else if (auto fn = requested.as<platform::Function>()) {
         easing = fn;
-    } else if (requested.truthy()) {
+    } else if (!requested.isNullish()) {
         Tweens::printError("The transition " + requested.toString() +
                            " is neither a transition name nor a function; easeOutExpo is used instead.");
     }
@@ -391,6 +383,7 @@ void Tweens::unlist(TweenListObj& tween) {
 void Tweens::appendTween(const std::shared_ptr<TweenListObj>& tween) {
     auto& e = engine();
     tween->listed_ = true;
+    tween->listOrder_ = e.nextListOrder++;
     e.index.link(*tween);
     e.list.append(tween);
 }
@@ -583,19 +576,18 @@ bool Tweens::updateTweenAt(size_t i) {
     bool isOver = false;
 
     if (tween.isCaller) {
-        if (!std::isfinite(tween.count)) {
-            // Without a finite number of calls the caller could never finish: it makes no call
-            // and ends when its time is up.
+        if (tween.count == std::numeric_limits<double>::infinity() && !tween.waitFrames) {
+            // Every one of endless calls would be due at once, and catching up would never end:
+            // the caller makes no call and ends when its time is up.
             isOver = cTime >= tween.timeComplete;
         } else {
-            static const Value noParams(nullptr);
             double nv;
             do {
                 const double span = tween.timeComplete - tween.timeStart;
                 const double t = (span / tween.count) * (tween.timesCalled + 1);
                 const EquationFn equation = tween.nativeTransition();
                 if (!equation) arm();
-                nv = ease(tween, equation, t, tween.timeStart, span, span, noParams, guard.self);
+                nv = ease(tween, equation, t, tween.timeStart, span, span, nullptr, guard.self);
                 if (cTime >= nv) {
                     fireCallback(tween.onUpdate, tween.onUpdateParams, tween.onUpdateScope, "onUpdate");
                     tween.timesCalled += 1;
@@ -606,8 +598,9 @@ bool Tweens::updateTweenAt(size_t i) {
                     if (tween.waitFrames) break;
                 }
             } while (cTime >= nv);
-            // A next moment that is not a number never comes: end the caller once its time is up.
-            if (!isOver && std::isnan(nv) && cTime >= tween.timeComplete) isOver = true;
+            // A next moment that never comes (not a number, or infinitely far: a count of 0 or
+            // none with most easings) would keep the caller for ever: it ends when its time is up.
+            if (!isOver && !(nv < std::numeric_limits<double>::infinity()) && cTime >= tween.timeComplete) isOver = true;
         }
     } else {
         bool mustUpdate = !(tween.skipUpdates >= 1) || tween.updatesSkipped >= tween.skipUpdates;
@@ -672,7 +665,7 @@ bool Tweens::updateTweenAt(size_t i) {
                 } else if (p.hasModifier && p.modifierFunction) {
                     const double t = cTime - tween.timeStart;
                     const double d = tween.timeComplete - tween.timeStart;
-                    nv = ease(tween, equation, t, 0, 1, d, tween.transitionParams, guard.self);
+                    nv = ease(tween, equation, t, 0, 1, d, &tween.transitionParams, guard.self);
                     nv = callNumber(p.modifierFunction, Value(std::make_shared<PropertyInfoObj>(p)),
                                     {p.valueStart, p.valueComplete, nv, p.modifierParameters});
                 } else {
@@ -681,7 +674,7 @@ bool Tweens::updateTweenAt(size_t i) {
                     const double c = p.valueComplete - b;
                     const double d = tween.timeComplete - tween.timeStart;
                     nv = equation ? equation(t, b, c, d, tween.transitionParams)
-                                  : ease(tween, equation, t, b, c, d, tween.transitionParams, guard.self);
+                                  : ease(tween, equation, t, b, c, d, &tween.transitionParams, guard.self);
                 }
                 if (tween.rounded) nv = std::floor(nv + 0.5);
                 std::shared_ptr<SpecialProperty> special =
@@ -773,13 +766,20 @@ bool Tweens::addTween(const Value& target, const Value& parameters) {
         }
     }
 
-    // A property that the first target does not have is reported, and tweened all the same.
+    // A property that the first target does not have is reported, and tweened all the same. With
+    // no first target to read (a null first element, or an empty list) the add fails as a read of
+    // null fails, and adds nothing.
     for (auto& property : pending) {
         if (!e.specialProperties.empty() && lookup(e.specialProperties, property.name)) {
             property.isSpecialProperty = true;
             continue;
         }
-        if (targets.empty()) continue;  // nothing to check against
+        if (targets.empty() || targets.front().isNullish()) {
+            platform::Runtime::current().reportUncaught(
+                "Tweens.addTween", platform::ScriptError("TypeError: the property '" + property.name +
+                                                         "' cannot be read from the first target, which is null."));
+            return false;
+        }
         if (readByName(targets.front(), property.name).isNullish())
             printError("The property '" + property.name + "' doesn't seem to be a normal object property of " +
                        targets.front().toString() + " or a registered special property.");
@@ -871,33 +871,27 @@ bool Tweens::addCaller(const Value& target, const Value& parameters) {
 
 bool Tweens::removeTweensByTime(const Value& scope, const PropertyMap& properties, double timeStart, double timeComplete) {
     auto& e = engine();
-    if (!e.listExists) return false;
+    if (!e.listExists) throw platform::ScriptError("TypeError: the overwrite step reads the tween list, which is null while the engine is stopped.");
 
-    // The target's tweens as they are now, in list order; tweens that callbacks add during the
-    // step are not examined.
-    auto& buffers = candidateBuffers();
-    if (buffers.pool.size() <= buffers.depth) buffers.pool.resize(buffers.depth + 1);
-    std::vector<std::shared_ptr<TweenListObj>> candidates;
-    candidates.swap(buffers.pool[buffers.depth]);
-    candidates.clear();
-    for (TweenListObj* t = e.index.head(TweenIndex::keyOf(scope)); t; t = t->indexNext_)
-        candidates.push_back(std::static_pointer_cast<TweenListObj>(t->shared_from_this()));
-    ++buffers.depth;
-    struct Restore {
-        CandidateBuffers& buffers;
-        std::vector<std::shared_ptr<TweenListObj>>& candidates;
-        ~Restore() {
-            --buffers.depth;
-            candidates.clear();
-            if (buffers.pool[buffers.depth].capacity() < candidates.capacity()) buffers.pool[buffers.depth].swap(candidates);
-        }
-    } restore{buffers, candidates};
-
+    // The target's tweens in list order, through its chain in the index. Tweens appended during
+    // the step (by onOverwrite) are not examined. A callback may move a tween to another target
+    // or this one: the walk then goes on from the first of the target's tweens after the last one
+    // visited, as a walk over the whole list would.
+    const void* key = TweenIndex::keyOf(scope);
+    const uint64_t end = e.nextListOrder;
+    auto nextAfter = [&](TweenListObj& visited) -> TweenListObj* {
+        if (visited.listed_ && visited.indexKey_ == key) return visited.indexNext_;
+        TweenListObj* t = e.index.head(key);
+        while (t && t->listOrder_ <= visited.listOrder_) t = t->indexNext_;
+        return t;
+    };
     bool removed = false;
-    for (const auto& older : candidates) {
-        TweenListObj& o = *older;
-        if (!o.listed_ || !scope.looseEquals(o.scope())) continue;
-        if (!(o.timeStart < timeComplete && timeStart < o.timeComplete)) continue;
+    for (TweenListObj* next = e.index.head(key); next && next->listOrder_ < end;) {
+        TweenListObj& o = *next;
+        if (!o.listed_ || !scope.looseEquals(o.scope()) || !(o.timeStart < timeComplete && timeStart < o.timeComplete)) {
+            next = o.indexNext_;
+            continue;
+        }
         bool removedLocally = false;
         if (!o.onOverwrite) {
             for (size_t k = 0; k < o.properties.size();) {
@@ -908,7 +902,9 @@ bool Tweens::removeTweensByTime(const Value& scope, const PropertyMap& propertie
                     ++k;
                 }
             }
+            next = o.indexNext_;
         } else {
+            const auto keep = std::static_pointer_cast<TweenListObj>(o.shared_from_this());
             std::vector<std::string> names;
             for (const auto& entry : o.properties) names.push_back(entry.name);
             for (const auto& name : names) {
@@ -928,6 +924,7 @@ bool Tweens::removeTweensByTime(const Value& scope, const PropertyMap& propertie
                 o.properties.remove(name);
                 removedLocally = removed = true;
             }
+            next = nextAfter(o);
         }
         if (removedLocally && o.properties.empty()) unlist(o);  // its slot now counts as empty
     }
