@@ -152,6 +152,14 @@ std::string pangoFamily(const std::string& font) {
     return font;
 }
 
+// Whether the drawing transform scales both axes alike (rotation allowed).
+bool keepsShape(cairo_t* cr) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    constexpr double kEpsilon = 1e-9;
+    return std::abs(m.xx - m.yy) < kEpsilon && std::abs(m.xy + m.yx) < kEpsilon;
+}
+
 bool hasColorMatrix(const DisplayObject& object) {
     for (const auto& f : object.filters())
         if (dynamic_cast<const ColorMatrixFilter*>(f.get())) return true;
@@ -443,6 +451,10 @@ void Renderer::drawText(const TextField& field, const Matrix& device, double alp
         cairo_rectangle(imageCr, box.x, box.y, box.width, box.height);
         cairo_clip(imageCr);
         pango_cairo_update_context(imageCr, pango_);
+        // Pango lays text out wrongly under a stretch (glyphs too close along the wider
+        // axis, so letters run into each other): lay it out unscaled, as at 1:1, and let Cairo
+        // stretch the glyphs like any other picture.
+        if (!keepsShape(imageCr)) pango_context_set_matrix(pango_, nullptr);
         PangoLayout* layout = pango_layout_new(pango_);
         PangoFontDescription* font = pango_font_description_new();
         pango_font_description_set_family(font, pangoFamily(format.font).c_str());

@@ -263,5 +263,77 @@ TEST_F(RendererTest, TextIsDrawnInsideItsBoxAtItsAlignment) {
     }
 }
 
+
+TEST_F(RendererTest, TextStretchesWithTheStageLikeAPicture) {
+    // A window that is not 4:3 stretches the stage unevenly. Text must look like the 1:1 text
+    // stretched, the same letters at the same places, not laid out again with its letters run
+    // into each other. Both ways of drawing are checked: while the size changes (the text
+    // cached upright and stretched) and once it holds still (the text drawn as shown).
+    struct Line {
+        const char* text;
+        double size;
+        bool bold;
+        double x, y, width;
+    };
+    const Line lines[] = {{"Fit each shape in place!", 30, true, 150, 100, 500},
+                          {"Advertisement", 22, true, 40, 200, 300},
+                          {"Tap to close", 16, false, 420, 200, 200},
+                          {"Try a new game", 13, false, 40, 300, 200}};
+    for (const Line& line : lines) {
+        auto field = DisplayObject::make<TextField>();
+        TextFormat format;
+        format.size = line.size;
+        format.bold = line.bold;
+        format.color = 0x000000;
+        field->setFormat(format);
+        field->setBoxSize(line.width, line.size * 1.4);
+        field->setText(line.text);
+        field->setX(line.x);
+        field->setY(line.y);
+        stage->addChild(field);
+    }
+    renderAt(800, 600);
+    SurfacePtr oneToOne = std::move(image);
+
+    struct Size {
+        int width, height;
+    };
+    for (Size size : {Size{1000, 500}, Size{1600, 600}, Size{800, 300}, Size{600, 900}}) {
+        SurfacePtr stretched = makeImageSurface(size.width, size.height);
+        cairo_t* cr = cairo_create(stretched.get());
+        cairo_scale(cr, size.width / 800.0, size.height / 600.0);
+        cairo_set_source_surface(cr, oneToOne.get(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(stretched.get());
+
+        for (int render = 1; render <= 3; ++render) {
+            renderAt(size.width, size.height);
+            // Mean grey of 8 x 8 blocks: the letters' edges differ a little (each picture is
+            // drawn at its own resolution); letters in other places differ by far more than 64.
+            const unsigned char* drawn = cairo_image_surface_get_data(image.get());
+            const unsigned char* expected = cairo_image_surface_get_data(stretched.get());
+            int stride = cairo_image_surface_get_stride(image.get());
+            constexpr int kBlock = 8;
+            int worst = 0, worstX = 0, worstY = 0;
+            for (int by = 0; by + kBlock <= size.height; by += kBlock)
+                for (int bx = 0; bx + kBlock <= size.width; bx += kBlock) {
+                    int sum = 0;
+                    for (int y = by; y < by + kBlock; ++y)
+                        for (int x = bx; x < bx + kBlock; ++x)
+                            sum += drawn[y * stride + 4 * x + 1] - expected[y * stride + 4 * x + 1];
+                    if (int d = std::abs(sum) / (kBlock * kBlock); d > worst) {
+                        worst = d;
+                        worstX = bx;
+                        worstY = by;
+                    }
+                }
+            EXPECT_LE(worst, 64) << size.width << "x" << size.height << " render " << render << ": the block at ("
+                                 << worstX << ", " << worstY << ")";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace platform
