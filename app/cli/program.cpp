@@ -11,7 +11,6 @@
 #include "platform/core/runtime.h"
 #include "platform/headless/script.h"
 #include "platform/http/http_client.h"
-#include "platform/services/url.h"
 #include "platform/sound/sound.h"
 #include "platform/render/png.h"
 #include "platform/window/sdl_audio.h"
@@ -157,7 +156,7 @@ int runProgram(const std::vector<std::string>& args) {
     }
 
     if (window) {
-        platform::setUrlOpener([](const std::string& url) { platform::openUrlInBrowser(url); });
+        platform::installDesktopUrlOpener(rt);
         int status = window->run();
         stopGame();
         platform::SoundService::current().install(rt, nullptr);  // closes the audio output

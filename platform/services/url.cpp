@@ -1,21 +1,30 @@
 #include "platform/services/url.h"
 
+#include <iostream>
+
 #include "platform/core/runtime.h"
 
 namespace platform {
 
 namespace {
-std::function<void(const std::string&)>& opener() {
-    static std::function<void(const std::string&)> fn;
+UrlOpener& opener() {
+    static UrlOpener fn;
     return fn;
 }
 }  // namespace
 
 void navigateToURL(const std::string& url, const std::string&) {
     Runtime::current().trace("navigateToURL: " + url);
-    if (opener()) opener()(url);
+    std::string reason;
+    if (opener() && !opener()(url, reason)) reportUrlNotOpened(url, reason);
 }
 
-void setUrlOpener(std::function<void(const std::string&)> fn) { opener() = std::move(fn); }
+void setUrlOpener(UrlOpener fn) { opener() = std::move(fn); }
+
+void reportUrlNotOpened(const std::string& url, const std::string& reason) {
+    const std::string line = "url: cannot open " + url + ": " + reason;
+    Runtime::current().trace(line);
+    std::cerr << "tallimoo: " << line << std::endl;
+}
 
 }  // namespace platform

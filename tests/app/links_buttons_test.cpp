@@ -10,6 +10,7 @@
 #include "platform/artwork/loader.h"
 #include "platform/core/runtime.h"
 #include "platform/headless/script.h"
+#include "platform/services/url.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ protected:
         gameconfig::applySettings();
     }
     void TearDown() override {
+        platform::setUrlOpener(nullptr);
         platform::Runtime::reset();
         apps::MainApp::services() = {};
         app::Settings::current() = app::Settings::builtIn();
@@ -31,6 +33,24 @@ protected:
     std::string lastTrace() const {
         const auto& lines = platform::Runtime::current().traceLines();
         return lines.empty() ? "" : lines.back();
+    }
+    static std::shared_ptr<platform::MovieClip> startScreen() {
+        auto& rt = platform::Runtime::current();
+        app::registerClasses(rt.classes());
+        platform::loadArtwork(TALLIMOO_ASSETS_DIR, rt.library());
+        auto main = rt.startMainTimeline("main");
+        main->gotoAndStop("start");
+        return main;
+    }
+    // A tap at the centre of a button, through the runtime's input.
+    static void tap(platform::MovieClip& main, const std::string& path) {
+        auto button = platform::headless::resolvePath(main, path);
+        ASSERT_NE(button, nullptr) << path;
+        platform::Rectangle b = platform::headless::stageBounds(*button);
+        auto& rt = platform::Runtime::current();
+        for (auto kind : {platform::PointerEvent::Kind::Down, platform::PointerEvent::Kind::Up})
+            rt.queuePointer({kind, b.x + b.width / 2, b.y + b.height / 2});
+        rt.frame();
     }
     int opened() const {
         int n = 0;
@@ -87,11 +107,7 @@ TEST_F(LinksTest, EachButtonOfTheStartScreenOpensItsAddress) {
     s.social2Url = "http://two.test/maker";
     s.storeHost = "store.test";
     s.os = "iPhone OS 7.0";
-    auto& rt = platform::Runtime::current();
-    app::registerClasses(rt.classes());
-    platform::loadArtwork(TALLIMOO_ASSETS_DIR, rt.library());
-    auto main = rt.startMainTimeline("main");
-    main->gotoAndStop("start");
+    auto main = startScreen();
 
     struct Case {
         const char* path;
@@ -105,17 +121,35 @@ TEST_F(LinksTest, EachButtonOfTheStartScreenOpensItsAddress) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        auto button = platform::headless::resolvePath(*main, c.path);
-        ASSERT_NE(button, nullptr);
-        platform::Rectangle b = platform::headless::stageBounds(*button);
         int before = opened();
-        for (auto kind : {platform::PointerEvent::Kind::Down, platform::PointerEvent::Kind::Up})
-            rt.queuePointer({kind, b.x + b.width / 2, b.y + b.height / 2});
-        rt.frame();
+        tap(*main, c.path);
         EXPECT_EQ(opened(), before + 1) << "one tap opens one address";
         EXPECT_EQ(lastTrace(), "navigateToURL: " + c.address);
     }
     EXPECT_EQ(main->currentLabel(), "start") << "no button leaves the start screen";
+}
+
+TEST_F(LinksTest, AnAddressThatCannotBeOpenedIsSaidOncePerTap) {
+    // Where no browser can be started, each tap says which address and why, on standard error
+    // and in the trace.
+    app::Settings::current().webSiteUrl = "http://web.test/home";
+    auto main = startScreen();
+    platform::setUrlOpener([](const std::string&, std::string& reason) {
+        reason = "no browser here";
+        return false;
+    });
+    testing::internal::CaptureStderr();
+    for (const char* path : {"rate_mc", "web_mc.logo_btn", "rate_mc"}) tap(*main, path);
+    std::string stderrText = testing::internal::GetCapturedStderr();
+
+    const std::string rate = "url: cannot open itms-apps://itunes.apple.com" + kReviews + "615274093: no browser here";
+    const std::string web = "url: cannot open http://web.test/home: no browser here";
+    std::vector<std::string> said;
+    for (const auto& line : platform::Runtime::current().traceLines())
+        if (line.rfind("url: ", 0) == 0) said.push_back(line);
+    EXPECT_EQ(said, (std::vector<std::string>{rate, web, rate}));
+    EXPECT_EQ(stderrText, "tallimoo: " + rate + "\ntallimoo: " + web + "\ntallimoo: " + rate + "\n");
+    EXPECT_EQ(opened(), 3);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Smoke test of the real window: starts `tallimoo` on a virtual X screen (Xvfb), waits for the
 # start screen and its interstitial ad, closes the ad and clicks the play button with xdotool,
-# and waits for the round. What the window shows is read from the screen Xvfb keeps in a file
+# and waits for the round. Before that it clicks the rate button twice with a desktop opener
+# that finds no program for the store's address: each click must say so in one line. What the window shows is read from the screen Xvfb keeps in a file
 # and compared with headless screenshots of the three screens. Closing the window (SIGTERM, which SDL turns into a quit)
 # must end the program with status 0.
 #
@@ -73,7 +74,9 @@ centre_of() {
 }
 read -r close_x close_y < <(centre_of ad_close)
 read -r play_x play_y < <(centre_of play_mc)
-[ -n "${close_x:-}" ] && [ -n "${play_x:-}" ] || fail "no ad_close or play_mc in the headless dump"
+read -r rate_x rate_y < <(centre_of rate_mc)
+[ -n "${close_x:-}" ] && [ -n "${play_x:-}" ] && [ -n "${rate_x:-}" ] ||
+  fail "no ad_close, play_mc or rate_mc in the headless dump"
 
 printf 'frames 30\nscreenshot %s\n' "$work/ad.png" >"$work/ad.txt"
 printf 'frames 30\ntap %d %d\nframes 30\nscreenshot %s\n' "$close_x" "$close_y" "$work/start.png" >"$work/start.txt"
@@ -96,7 +99,11 @@ screen="$work/fb/Xvfb_screen0"
 
 # In a LeakSanitizer build, the window's system libraries (D-Bus, the GL driver) keep memory
 # for the whole process; our own code's leaks are checked by the unit tests and the soak.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy \
+# The desktop's opener here finds no program for any address (its status 3).
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nexit 3\n' >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy PATH="$work/bin:$PATH" \
   "$tallimoo" "${common[@]}" >"$work/window.log" 2>&1 &
 game_pid=$!
 
@@ -119,6 +126,16 @@ click() {
 wait_for_screen ad
 click "the ad's close button" "$close_x" "$close_y"
 wait_for_screen start
+click "the rate button" "$rate_x" "$rate_y"
+click "the rate button" "$rate_x" "$rate_y"
+said=0
+for _ in $(seq 50); do
+  said=$(grep -c '^tallimoo: url: cannot open itms-apps://.*: no program to open it was found' "$work/window.log")
+  [ "$said" -ge 2 ] && break
+  sleep 0.1
+done
+[ "$said" -eq 2 ] || fail "two clicks on the rate button said $said lines that the address cannot be opened"
+echo "each click on the rate button said that its address cannot be opened"
 click "the play button" "$play_x" "$play_y"
 wait_for_screen round
 
