@@ -548,11 +548,13 @@ def game_screen():
             {"symbol": "GirlHead", "name": "head_mc", "x": 520, "y": 110, "scale": 1.1},
             {"symbol": "Clock", "name": "clock_mc", "x": 680, "y": 125},
             {"symbol": "TaskButtons", "name": "btns_mc"},
-            {"symbol": "HomeButton", "name": "main_mc", "x": 45, "y": 45},
             {"symbol": "PauseButton", "name": "pause_mc", "x": 115, "y": 45},
             {"symbol": "TaskPanel", "name": "panel_mc"},
             {"symbol": "KnockSign", "name": "knock_mc", "x": 270, "y": 100},
+            # The pause panel covers the task buttons, the pause button and an open task, never
+            # the home button: home ends the round at any moment, also while paused.
             {"symbol": "PausePanel", "name": "pausePanel_mc"},
+            {"symbol": "HomeButton", "name": "main_mc", "x": 45, "y": 45},
             {"symbol": "KnockSound", "name": "knock_sd_mc"},
         ],
     })

@@ -1,5 +1,7 @@
 #include "app/ui/UIGamePage.h"
 
+#include <limits>
+
 #include "app/com/brunnik/utils/getRandInt.h"
 #include "app/data/GameData.h"
 #include "app/events/SceneChangedEvent.h"
@@ -200,12 +202,34 @@ void UIGamePage::pause_handler(platform::MouseEvent&) {
     isPause = true;
     pauseStamp = now();
     pausePanel_mc->setVisible(true);
+    holdPointer(true);
 }
 
 void UIGamePage::resume_handler(platform::MouseEvent&) {
     isPause = false;
     update_pause(platform::toInt32(static_cast<double>(platform::getTimer()) - pauseStamp));
     pausePanel_mc->setVisible(false);
+    holdPointer(false);
+}
+
+// Nothing is played while paused: some tasks listen on the stage itself (spray, brushing), so the
+// pause panel alone does not keep a finger from them. Presses, moves and releases end at the
+// stage: in its capture phase when they are aimed at an object, first of all in its own turn
+// when aimed at the stage. Clicks are made by the runtime from the press and the release, so
+// the resume and home buttons still hear theirs.
+void UIGamePage::hold_pointer(platform::MouseEvent& e) { e.stopImmediatePropagation(); }
+
+void UIGamePage::holdPointer(bool on) {
+    auto* s = stage();
+    if (!s) return;
+    const auto listener = EventListener::method(this, &UIGamePage::hold_pointer);
+    for (const char* type : {et::MOUSE_DOWN, et::MOUSE_MOVE, et::MOUSE_UP})
+        for (bool capture : {true, false}) {
+            if (on)
+                s->addEventListener(type, listener, capture, std::numeric_limits<int>::max());
+            else
+                s->removeEventListener(type, listener, capture);
+        }
 }
 
 void UIGamePage::update_pause(int32_t n) {
@@ -232,6 +256,7 @@ void UIGamePage::endRound(const char* label) {
 }
 
 void UIGamePage::clear_events() {
+    holdPointer(false);
     knock_sd_mc->gotoAndStop(1);
     removeChild(knock_sd_mc.get());
     removeEventListener(et::ENTER_FRAME, EventListener::method(this, &UIGamePage::tick));

@@ -417,6 +417,39 @@ TEST_F(GamePageTest, PauseMovesEveryDeadline) {
     }
 }
 
+// Some tasks listen on the stage itself; while paused no press, move or release reaches them,
+// wherever it lands, and after the resume they hear everything again.
+TEST_F(GamePageTest, WhilePausedNoPointerEventReachesTheStageListeners) {
+    auto& rt = Runtime::current();
+    auto stage = rt.stage();
+    std::vector<std::string> heard;
+    for (const char* type : {"mouseDown", "mouseMove", "mouseUp"})
+        stage->addEventListener(type, platform::EventListener::lambda(this, [&heard](Event& e) { heard.push_back(e.type()); }));
+    const size_t ownListeners = stage->listenerCount();
+    auto press = [&rt](double x, double y) {
+        for (auto kind : {platform::PointerEvent::Kind::Move, platform::PointerEvent::Kind::Down, platform::PointerEvent::Kind::Up})
+            rt.dispatchPointer({kind, x, y});
+    };
+    // The panel stands in for what lies under the pause panel: a picture that takes the finger.
+    page->panel_mc->graphics().beginFill(0x336699);
+    page->panel_mc->graphics().drawRect(100, 100, 200, 200);
+    startRound();
+    tap(*page->pause_mc);
+    press(150, 150);  // on the panel
+    press(600, 500);  // on nothing but the stage
+    EXPECT_TRUE(heard.empty()) << heard.front();
+    tap(*page->resume_mc);
+    EXPECT_EQ(stage->listenerCount(), ownListeners);
+    press(150, 150);
+    press(600, 500);
+    EXPECT_EQ(heard, (std::vector<std::string>{"mouseMove", "mouseDown", "mouseUp", "mouseMove", "mouseDown", "mouseUp"}));
+    // A round left while paused takes its hold off the stage.
+    tap(*page->pause_mc);
+    tap(*page->main_mc);
+    EXPECT_EQ(requests, std::vector<std::string>{"start"});
+    EXPECT_EQ(stage->listenerCount(), ownListeners);
+}
+
 TEST_F(GamePageTest, HomeButtonEndsTheRoundAtAnyMoment) {
     struct Case {
         const char* name;
