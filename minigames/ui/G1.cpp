@@ -31,8 +31,8 @@ void G1::start_game() {
     BaseGame::start_game();
     apps::CursorApp::set_cursor(scissors_mc, kScissorsRegion);
     right = 0;
-    // On the task clip, not the stage: any press on the task's content counts, the exit button
-    // included.
+    // On the task clip, not the stage: any press on the task's content counts, except one on
+    // the exit button (see down_handler).
     addEventListener(et::MOUSE_DOWN, EventListener::method(this, &G1::down_handler));
 }
 
@@ -52,7 +52,11 @@ std::shared_ptr<MovieClip> G1::get_hit() {
     }
 }
 
-void G1::down_handler(platform::MouseEvent&) {
+void G1::down_handler(platform::MouseEvent& e) {
+    // A press on the exit button leaves the task and cuts nothing: otherwise it would cut the
+    // piece nearest the button, and after nine cuts closing the task would complete it.
+    auto* pressed = dynamic_cast<platform::DisplayObject*>(e.target());
+    if (exit_mc && pressed && exit_mc->contains(pressed)) return;
     auto piece = get_hit();
     if (!piece) return;
     piece->setVisible(false);

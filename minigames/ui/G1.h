@@ -1,6 +1,6 @@
 // Task 1, the scissors: the scissors follow the finger inside a fixed region; each press where
 // their hit area overlaps a piece still there cuts that piece (the lowest-numbered one) and
-// plays the cut animation. The tenth cut ends the play: the scissors vanish and the task reports
+// plays the cut animation; a press on the exit button cuts nothing. The tenth cut ends the play: the scissors vanish and the task reports
 // success.
 #pragma once
 

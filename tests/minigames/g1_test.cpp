@@ -141,8 +141,9 @@ TEST_F(G1Test, LeavingEarlyCleansUpAndReopeningStartsAfresh) {
     pressAt(centreOf(*piece(2)));
     auto old = task_;
     auto stage = Runtime::current().stage();
-    pressAt(centreOf(*old->exit_mc));  // a press on the exit button is a press on the task too
+    pressAt(centreOf(*old->exit_mc));
     EXPECT_EQ(old->parent(), nullptr);
+    EXPECT_EQ(old->cutCount(), 2) << "the press on the exit button cut nothing";
     EXPECT_EQ(CursorApp::cursor(), nullptr);
     EXPECT_EQ(stage->listenerCount(platform::event_type::MOUSE_MOVE), 0u);
     EXPECT_EQ(old->listenerCount(), 0u);
@@ -157,6 +158,27 @@ TEST_F(G1Test, LeavingEarlyCleansUpAndReopeningStartsAfresh) {
     EXPECT_EQ(visiblePieces(), 10);
     EXPECT_EQ(CursorApp::cursor(), task_->scissors_mc);
     EXPECT_EQ(stage->listenerCount(platform::event_type::MOUSE_MOVE), 1u);
+}
+
+// The exit button lies in the scissors' corner of the picture, where the nearest piece is under
+// the scissors' hit area; a press there must not cut it, nor complete the task after nine cuts.
+TEST_F(G1Test, APressOnTheExitButtonCutsNothing) {
+    // Keep the task on the stage through the click, to see what the press alone did.
+    task_->exit_mc->addEventListener(platform::event_type::CLICK,
+                                     platform::EventListener::lambda(this, [](Event& e) { e.stopImmediatePropagation(); }, 1));
+    pointer(PointerEvent::Kind::Move, centreOf(*task_->exit_mc));
+    int under = 0;
+    for (int k = 10; k >= 1; --k)
+        if (task_->scissors_mc->getChildByName("hit_mc")->hitTestObject(*piece(k))) under = k;
+    ASSERT_NE(under, 0) << "the scissors stand over a piece";
+    for (int k = 1; k <= 10; ++k)
+        if (k != under) pressAt(centreOf(*piece(k)));
+    ASSERT_EQ(task_->cutCount(), 9);
+    pressAt(centreOf(*task_->exit_mc));
+    EXPECT_TRUE(piece(under)->visible());
+    EXPECT_EQ(task_->cutCount(), 9);
+    EXPECT_EQ(completions_, 0);
+    EXPECT_FALSE(task_->done_mc->visible());
 }
 
 TEST_F(G1Test, TheRemovalAfterSuccessDestroysAgainHarmlessly) {
