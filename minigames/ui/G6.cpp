@@ -145,7 +145,9 @@ namespace minigames {
 void registerG6(platform::ClassRegistry& classes) {
     classes.add<ui::G6>("ui::G6", {"done_mc", "exit_mc", "arrow1", "toothpaste_mc", "paopao_mc", "zi_mc",
                                    "toothbrush_mc", "toothbrush_mc.hit_mc", "next_mc"},
-                        {{"arrow1.pt", 1}});
+                        // An arrow may have no points at all (the first stroke passes), but a
+                        // gap would hide the points after it.
+                        {{"arrow1.pt", 0}});
 }
 
 }  // namespace minigames

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/register.h"
 #include "minigames/apps/CursorApp.h"
 #include "minigames/button_effect.h"
 #include "minigames/mechanics/point_tracing.h"
@@ -37,15 +38,27 @@ platform::Point centre(const platform::DisplayObject& obj) {
 // The shipped Task6 on frame 1 of a panel whose frame 2 is empty; the panel counts successes.
 class G6Test : public ::testing::Test {
 public:
-    void SetUp() override {
+    void SetUp() override { build(false); }
+    // The shipped artwork, checked as the program checks it; with `bareArrow` the paste arrow has
+    // no points.
+    void build(bool bareArrow) {
         Runtime::reset();
         apps::CursorApp::set_cursor(nullptr, std::nullopt);
+        auto& rt = Runtime::current();
+        platform::loadArtwork(TALLIMOO_ASSETS_DIR, rt.library());
+        if (bareArrow) {
+            auto arrow = std::make_shared<SymbolDef>(*rt.library().find("ToothArrow"));
+            for (auto& frame : arrow->frames)
+                std::erase_if(frame.placements, [](const Placement& p) { return p.name.starts_with("pt"); });
+            rt.library().addSymbol(arrow);
+        }
+        platform::ClassRegistry everyClass;
+        app::registerClasses(everyClass);
+        rt.library().validate(everyClass);
         minigames::setButtonEffect([this](const std::shared_ptr<platform::InteractiveObject>& b) {
             bounced.push_back(b->name() + (b->hasEventListener(et::CLICK) ? " listening" : " not listening"));
         });
-        auto& rt = Runtime::current();
         minigames::registerG6(rt.classes());
-        platform::loadArtwork(TALLIMOO_ASSETS_DIR, rt.library());
         auto panel = symbol("g6_panel", 2);
         panel->frames[0].placements.push_back(Placement{"task", "task", "Task6", 1, {}});
         rt.library().addSymbol(panel);
@@ -141,6 +154,15 @@ TEST_F(G6Test, APasteStrokeCountsOnlyWhenItPassesEveryPoint) {
     EXPECT_FALSE(game->toothpaste_mc->visible());
     EXPECT_EQ(apps::CursorApp::cursor(), nullptr);
     EXPECT_EQ(Runtime::current().stage()->listenerCount(), stageListeners) << "no paste listener is left";
+}
+
+TEST_F(G6Test, AnArrowWithoutPointsPassesTheCheckAndTheFirstStroke) {
+    build(true);
+    ASSERT_EQ(points(), 0);
+    down({400, 300});
+    up({400, 300});
+    EXPECT_TRUE(game->next_mc->visible());
+    EXPECT_EQ(game->toothbrush_mc->currentFrame(), 2);
 }
 
 TEST_F(G6Test, BrushingNeedsTheFingerDownAndShowsOneBubblePerMove) {
