@@ -203,8 +203,15 @@ def done_sign():
     ], "children": art.outlined_text("Pretty hair!", 0, 0, 240, 30, "#ffffff", thickness=2.5)}
 
 
+# The top row of the round's buttons (home, pause, music) ends above this line.
+TOP_ROW_BOTTOM = 84
+
+
 def task():
-    children = [{"draw": art.panel(200, 84, 420, 492)}]
+    # A clear hit area over the stage below the top row of buttons: the stroke's release is
+    # heard on the task clip, so a finger lifted just off the card still ends the stroke.
+    children = [{"draw": [art.rect(0, TOP_ROW_BOTTOM, 800, 600 - TOP_ROW_BOTTOM, "#ffffff00")]},
+                {"draw": art.panel(200, 84, 420, 492)}]
     children += art.outlined_text("Comb the hair!", 390, 116, 320, 30, "#ffd23f", thickness=3)
     order = [1, 8, 2, 7, 3, 6, 4, 5]  # outer strands first, so the inner ones lie on top
     children += [
