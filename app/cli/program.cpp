@@ -1,9 +1,12 @@
 #include "app/cli/program.h"
 
-#include <fstream>
+#include <dirent.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 
 #include "app/cli/game.h"
@@ -33,12 +36,27 @@ int64_t parseInteger(const std::string& option, const std::string& text, int64_t
     }
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::invalid_argument("cannot read " + path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+// A file or folder named on the command line that cannot be read: one line, exit status 2,
+// without the usage text.
+struct FileError : std::runtime_error {
+    FileError(const std::string& what, const std::string& path, int error)
+        : std::runtime_error("cannot read " + what + " " + path + ": " + std::strerror(error)) {}
+};
+
+// The whole file (a folder is an error, not an empty file).
+std::string readNamedFile(const std::string& what, const std::string& path) {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) throw FileError(what, path, errno);
+    std::string text;
+    char buffer[1 << 16];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, file.get())) text.append(buffer, n);
+    if (std::ferror(file.get())) throw FileError(what, path, errno);
+    return text;
+}
+
+void checkFolder(const std::string& what, const std::string& path) {
+    std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(path.c_str()), &closedir);
+    if (!folder) throw FileError(what, path, errno);
 }
 
 // Sounds play on the window's audio output, or silently on the virtual clock in headless mode.
@@ -111,13 +129,29 @@ int runProgram(const std::vector<std::string>& args) {
     ProgramOptions options;
     try {
         options = parseOptions(args);
-        if (options.help) {
-            std::cout << usageText();
-            return 0;
-        }
-        if (!options.configFile.empty()) Settings::current() = Settings::fromJson(readFile(options.configFile));
     } catch (const std::invalid_argument& e) {
         std::cerr << "tallimoo: " << e.what() << "\n" << usageText();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << usageText();
+        return 0;
+    }
+    // Every file named on the command line is read before anything starts.
+    std::string scriptText;
+    try {
+        if (!options.configFile.empty()) {
+            std::string text = readNamedFile("config", options.configFile);
+            try {
+                Settings::current() = Settings::fromJson(text);
+            } catch (const std::invalid_argument& e) {
+                throw std::runtime_error("config " + options.configFile + ": " + e.what());
+            }
+        }
+        if (!options.script.empty()) scriptText = readNamedFile("script", options.script);
+        if (!options.assetsDir.empty()) checkFolder("assets", options.assetsDir);
+    } catch (const std::runtime_error& e) {
+        std::cerr << "tallimoo: " << e.what() << "\n";
         return 2;
     }
 
@@ -179,7 +213,7 @@ int runProgram(const std::vector<std::string>& args) {
     platform::headless::ScriptRunner runner(scriptOptions);
     int status = 0;
     if (options.frames) status = runner.runText("frames " + std::to_string(*options.frames), "--frames");
-    if (status == 0 && !options.script.empty()) status = runner.runFile(options.script);
+    if (status == 0 && !options.script.empty()) status = runner.runText(scriptText, options.script);
     if (!options.screenshot.empty()) {
         std::string err;
         if (!platform::writeStagePng(renderer, *rt.stage(), options.screenshot, &err)) {

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -364,17 +363,6 @@ int64_t ScriptRunner::frameTimeMs(int64_t k) { return k * 1000 / Runtime::kFrame
 
 std::ostream& ScriptRunner::out() { return options_.out ? *options_.out : std::cout; }
 std::ostream& ScriptRunner::err() { return options_.err ? *options_.err : std::cerr; }
-
-int ScriptRunner::runFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err() << path << ": cannot read the script file\n";
-        return 2;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return runText(text.str(), path);
-}
 
 int ScriptRunner::runText(const std::string& text, const std::string& fileName) {
     std::vector<ScriptCommand> commands;

@@ -125,8 +125,6 @@ public:
     int run(const std::vector<ScriptCommand>& commands, const std::string& fileName);
     // Parses and runs a script; a syntax error is reported and gives 2.
     int runText(const std::string& text, const std::string& fileName);
-    // Reads, parses and runs a script file; an unreadable file gives 2.
-    int runFile(const std::string& path);
 
     // Frames run so far (counting framesBefore), and the clock time they reached.
     int64_t frames() const { return frames_; }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -66,6 +68,58 @@ TEST(Program, ExitStatusForGoodAndBadInput) {
         if (c.status != 0) {
             EXPECT_FALSE(err.empty()) << c.what << ": no message";
         }
+    }
+}
+
+// A file or folder named on the command line that cannot be read is one line naming it, whole,
+// with the reason, and exit status 2; the usage text is for mistakes in the options.
+TEST(Program, FilesThatCannotBeReadAreOneLine) {
+    fs::path dir = fs::temp_directory_path() / "tallimoo_program_test";
+    std::string goodScript = writeTemp("lines.txt", "frames 1\n");
+    std::string folder = (dir / "a folder").string();
+    fs::create_directories(folder);
+    std::string missing = (dir / "missing" / "file.txt").string();
+    std::string underAFile = goodScript + "/file.txt";
+    std::string notAnObject = writeTemp("list.json", "[1, 2]");
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string line;  // what stderr holds, whole
+    };
+    std::vector<Case> cases = {
+        {"a missing script", {"--headless", "--script", missing},
+         "cannot read script " + missing + ": No such file or directory"},
+        {"a folder as the script", {"--headless", "--script", folder}, "cannot read script " + folder + ": Is a directory"},
+        {"a script under a file", {"--headless", "--script", underAFile},
+         "cannot read script " + underAFile + ": Not a directory"},
+        {"a missing config", {"--headless", "--frames", "1", "--config", missing},
+         "cannot read config " + missing + ": No such file or directory"},
+        {"a folder as the config", {"--config", folder}, "cannot read config " + folder + ": Is a directory"},
+        {"a config that is not settings", {"--headless", "--config", notAnObject},
+         "config " + notAnObject + ": the settings must be a JSON object"},
+        {"a missing artwork folder", {"--headless", "--frames", "1", "--assets", "/nonexistent"},
+         "cannot read assets /nonexistent: No such file or directory"},
+        {"a file as the artwork folder", {"--assets", goodScript}, "cannot read assets " + goodScript + ": Not a directory"},
+    };
+    // Permissions do not hold back the superuser.
+    std::string locked = writeTemp("locked.txt", "frames 1\n");
+    chmod(locked.c_str(), 0);
+    if (geteuid() != 0)
+        cases.push_back({"an unreadable script", {"--headless", "--script", locked},
+                         "cannot read script " + locked + ": Permission denied"});
+
+    for (const auto& c : cases) {
+        platform::Runtime::reset();
+        data::GameData::reset();
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        int status = app::runProgram(c.args);
+        std::string err = testing::internal::GetCapturedStderr();
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, 2) << c.what;
+        EXPECT_EQ(err, "tallimoo: " + c.line + "\n") << c.what;
+        EXPECT_EQ(out, "") << c.what;
     }
 }
 

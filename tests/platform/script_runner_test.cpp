@@ -285,11 +285,6 @@ TEST_F(ScriptRunnerTest, DumpPrintsTheTree) {
     EXPECT_NE(text.find("\n    btn " + btn->className() + " hidden bounds 100,100 50x50\n"), std::string::npos) << text;
 }
 
-TEST_F(ScriptRunnerTest, UnreadableFile) {
-    EXPECT_EQ(runner.runFile("/nonexistent/dir/script.txt"), 2);
-    EXPECT_EQ(err.str(), "/nonexistent/dir/script.txt: cannot read the script file\n");
-}
-
 TEST(ScriptRunnerWithoutGame, MissingMainTimelineIsAnError) {
     Runtime::reset();
     std::ostringstream err;
