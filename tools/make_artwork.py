@@ -353,6 +353,13 @@ def common_symbols():
     ]
 
 
+# The banner lies against the bottom right corner of the screen, in device pixels on a stage
+# stretched to the screen. Over the devices the game runs on (phones from 480 x 320 with the
+# 320 x 50 banner, tablets of 1024 x 768 and up with the 728 x 90 one, either way up) it covers at
+# most the stage right of x 231 and below y 506. Buttons keep their centres out of that corner,
+# also when the store's offset Ad_y (up to +40) moves them down (tests/app/ads_banner_clear_test).
+
+
 def start_screen():
     # The rate button and the four link buttons sit on the floor at the right, above the banner.
     def link_look(sid, colours, icon_items, r=21):
@@ -403,11 +410,11 @@ def start_screen():
                 text("Help her get ready in time!", 200, 262, 360, 20, INK),
                 {"symbol": "PlayButton", "name": "play_mc", "x": 200, "y": 330},
                 {"symbol": "HelpButton", "name": "help_mc", "x": 200, "y": 420},
-                {"symbol": "RateButton", "name": "rate_mc", "x": 680, "y": 448},
-                {"symbol": "WebLink", "name": "web_mc", "x": 614, "y": 505},
-                {"symbol": "StudioLink", "name": "studio_mc", "x": 660, "y": 505},
-                {"symbol": "Social1Link", "name": "social1_mc", "x": 706, "y": 505},
-                {"symbol": "Social2Link", "name": "social2_mc", "x": 752, "y": 505},
+                {"symbol": "RateButton", "name": "rate_mc", "x": 680, "y": 440},
+                {"symbol": "WebLink", "name": "web_mc", "x": 614, "y": 494},
+                {"symbol": "StudioLink", "name": "studio_mc", "x": 660, "y": 494},
+                {"symbol": "Social1Link", "name": "social1_mc", "x": 706, "y": 494},
+                {"symbol": "Social2Link", "name": "social2_mc", "x": 752, "y": 494},
             ],
         },
     ]
@@ -415,11 +422,11 @@ def start_screen():
 
 def help_screen():
     lines = [
-        ("Help the girl get ready!", 200),
-        ("Tap a picture to do a task.", 250),
-        ("Finish all 8 tasks in 5 minutes.", 300),
-        ("Knock knock? Leave the task", 350),
-        ("before the door opens!", 388),
+        ("Help the girl get ready!", 190),
+        ("Tap a picture to do a task.", 236),
+        ("Finish all 8 tasks in 5 minutes.", 282),
+        ("Knock knock? Leave the task", 328),
+        ("before the door opens!", 364),
     ]
     children = [
         {"symbol": "Room"},
@@ -437,7 +444,8 @@ def help_screen():
     children += [
         {"symbol": "KnockSign", "x": 615, "y": 118, "scale": 0.55, "frames": [28, 41],
          "keys": {"28": {"alpha": 0, "rotation": -20}, "34": {"alpha": 1, "rotation": 6, "ease": "back"}}},
-        {"symbol": "StartButton", "name": "start_mc", "x": 400, "y": 475, "frames": [35, 41],
+        # High enough that the offset's +40 keeps its centre above the banner.
+        {"symbol": "StartButton", "name": "start_mc", "x": 400, "y": 448, "frames": [35, 41],
          "keys": {"35": {"scale": 0}, "41": {"scale": 1, "ease": "back"}}},
     ]
     return [
@@ -465,7 +473,8 @@ def end_screen(sid, cls, title, subtitle, title_colour, ready):
             {"draw": panel(190, 40, 420, 120)},
             *outlined_text(title, 400, 88, 420, 54, title_colour, thickness=4),
             text(subtitle, 400, 135, 400, 20, INK),
-            {"symbol": "ReplayButton", "name": "replay_mc", "x": 400, "y": 535},
+            # Bottom left, clear of the banner in the bottom right corner at any offset.
+            {"symbol": "ReplayButton", "name": "replay_mc", "x": 130, "y": 500},
         ],
     }]
 
