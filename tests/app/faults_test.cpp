@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +109,29 @@ TEST_F(Faults, NoAudioOutputPlaysSilentlyAndSaysSo) {
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
     EXPECT_EQ(status, 0) << err;
     EXPECT_NE(err.find("tallimoo: sound: no audio output"), std::string::npos) << err;
+}
+
+// Without a sound card the system's sound library prints lines of its own ("ALSA lib ...");
+// the terminal shows only the game's one line. ALSA with a configuration that has no default
+// output stands for a machine without a sound card, whatever this machine has.
+TEST_F(Faults, NoSoundCardShowsOnlyTheGamesOwnLine) {
+    std::ofstream(dir / "alsa.conf") << "# no devices\n";
+    ScopedEnv env({{"SDL_VIDEODRIVER", "dummy"},
+                   {"SDL_AUDIODRIVER", "alsa"},
+                   {"ALSA_CONFIG_PATH", (dir / "alsa.conf").c_str()}});
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    std::ofstream(dir / "config.json") << R"({"promoHost": "127.0.0.1:9"})";
+    int status = run({"--store-dir", (dir / "store").string(), "--config", (dir / "config.json").string()});
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    EXPECT_EQ(status, 0) << err;
+    if (err.find("ALSA:") == std::string::npos) GTEST_SKIP() << "SDL here cannot use ALSA: " << err;
+    const std::string said = "tallimoo: sound: no audio output (";
+    EXPECT_EQ(err.rfind(said, 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
 }
 
 // The store is written when the promotion server's reply brings new settings. A folder that
