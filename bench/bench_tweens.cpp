@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <span>
 #include <memory>
 #include <new>
 #include <vector>
@@ -13,6 +16,10 @@
 #include "platform/core/runtime.h"
 #include "velmora/transitions/Equations.h"
 #include "velmora/transitions/Tweens.h"
+
+#ifdef TALLIMOO_BENCH_TWEENY
+#include <tweeny/tweeny.h>
+#endif
 
 namespace {
 std::atomic<uint64_t> gAllocations{0};
@@ -60,8 +67,8 @@ struct World {
     }
 };
 
-Value bounceParams(double scale, double seconds, const Value& onComplete = Value()) {
-    auto p = Record::make({{"time", seconds}, {"scaleX", scale}, {"scaleY", scale}, {"transition", "easeOutElastic"}});
+Value bounceParams(double scale, double seconds, const Value& onComplete = Value(), const char* transition = "easeOutElastic") {
+    auto p = Record::make({{"time", seconds}, {"scaleX", scale}, {"scaleY", scale}, {"transition", transition}});
     if (!onComplete.isUndefined()) p->set("onComplete", onComplete);
     return p;
 }
@@ -71,10 +78,20 @@ void reportAllocations(benchmark::State& state, uint64_t before) {
                                                   benchmark::Counter::kAvgIterations);
 }
 
+// The two easings the frame benchmarks compare: out-elastic, the game's bounce, and out-expo,
+// the default easing and the common one, which costs half as much and so shows more of the
+// engine's own cost.
+struct Easing {
+    const char* name;
+    EquationFn equation;
+};
+const Easing kElastic{"easeOutElastic", &Equations::easeOutElastic};
+const Easing kExpo{"easeOutExpo", &Equations::easeOutExpo};
+
 // One frame of N live 2-property tweens that never finish in the run.
-void BM_FrameLiveTweens(benchmark::State& state) {
+void BM_FrameLiveTweens(benchmark::State& state, Easing easing) {
     World world(static_cast<size_t>(state.range(0)));
-    Value params = bounceParams(1.1, 1e6);
+    Value params = bounceParams(1.1, 1e6, Value(), easing.name);
     for (auto& s : world.sprites) Tweens::addTween(s, params);
     world.frame();  // first update: start values
     const uint64_t before = gAllocations.load();
@@ -82,38 +99,133 @@ void BM_FrameLiveTweens(benchmark::State& state) {
     reportAllocations(state, before);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FrameLiveTweens)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FrameLiveTweens, elastic, kElastic)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FrameLiveTweens, expo, kExpo)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The baseline of BM_FrameLiveTweens: the same work without the engine. Per frame it reads the
-// clock once, and for each of the N sprites evaluates the same equation with the same arguments
+// clock once, and for each of its sprites evaluates the same equation with the same arguments
 // (time since the start, start 1, change 0.1, the same duration, the same null parameter object)
 // for scaleX and for scaleY, and writes each through the sprite's numeric slot, the same setter
 // the engine writes through.
-void BM_FrameBareLoop(benchmark::State& state) {
-    World world(static_cast<size_t>(state.range(0)));
+class BareLoop {
+public:
+    BareLoop(std::span<const std::shared_ptr<platform::Sprite>> sprites, Easing easing) : easing_(easing) {
+        for (auto& s : sprites) items_.push_back({s.get(), s->numericSlot("scaleX"), s->numericSlot("scaleY"), 1.0, 1.1});
+    }
+    void frame(World& world) {
+        world.clock->advance(16);
+        const double t = static_cast<double>(platform::getTimer()) - kTimeStart;
+        const EquationFn equation = easing_.equation;
+        for (auto& item : items_) {
+            item.target->setSlot(item.slotX, equation(t, item.start, item.end - item.start, kDuration, noParams_));
+            item.target->setSlot(item.slotY, equation(t, item.start, item.end - item.start, kDuration, noParams_));
+        }
+        benchmark::ClobberMemory();
+    }
+
+private:
+    static constexpr double kTimeStart = 1000, kDuration = 1e9;
     struct Item {
         platform::Object* target;
         int slotX, slotY;
         double start, end;
     };
-    std::vector<Item> items;
-    for (auto& s : world.sprites) items.push_back({s.get(), s->numericSlot("scaleX"), s->numericSlot("scaleY"), 1.0, 1.1});
-    const double timeStart = 1000, duration = 1e9;
-    const Value noParams(nullptr);
+    Easing easing_;
+    std::vector<Item> items_;
+    const Value noParams_{nullptr};
+};
+
+void BM_FrameBareLoop(benchmark::State& state, Easing easing) {
+    World world(static_cast<size_t>(state.range(0)));
+    BareLoop bare(world.sprites, easing);
     const uint64_t before = gAllocations.load();
-    for (auto _ : state) {
-        world.clock->advance(16);
-        const double t = static_cast<double>(platform::getTimer()) - timeStart;
-        for (auto& item : items) {
-            item.target->setSlot(item.slotX, Equations::easeOutElastic(t, item.start, item.end - item.start, duration, noParams));
-            item.target->setSlot(item.slotY, Equations::easeOutElastic(t, item.start, item.end - item.start, duration, noParams));
-        }
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state) bare.frame(world);
     reportAllocations(state, before);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FrameBareLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FrameBareLoop, elastic, kElastic)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FrameBareLoop, expo, kExpo)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+#ifdef TALLIMOO_BENCH_TWEENY
+// The same frame with a header-only tween library from Debian: one 2-value tween per sprite with
+// the same easing over the same duration, stepped by the frame's 16 ms, its values written
+// through the same slots. Its easings compute in single precision.
+class TweenyLoop {
+public:
+    TweenyLoop(std::span<const std::shared_ptr<platform::Sprite>> sprites, Easing easing) {
+        for (auto& s : sprites) {
+            auto tween = tweeny::from(1.0, 1.0).to(1.1, 1.1).during(1000000000u);
+            if (easing.equation == kExpo.equation)
+                tween.via(tweeny::easing::exponentialOut, tweeny::easing::exponentialOut);
+            else
+                tween.via(tweeny::easing::elasticOut, tweeny::easing::elasticOut);
+            items_.push_back({s.get(), s->numericSlot("scaleX"), s->numericSlot("scaleY"), std::move(tween)});
+        }
+    }
+    void frame(World& world) {
+        world.clock->advance(16);
+        for (auto& item : items_) {
+            const auto& values = item.tween.step(16u);
+            item.target->setSlot(item.slotX, values[0]);
+            item.target->setSlot(item.slotY, values[1]);
+        }
+        benchmark::ClobberMemory();
+    }
+
+private:
+    struct Item {
+        platform::Object* target;
+        int slotX, slotY;
+        tweeny::tween<double, double> tween;
+    };
+    std::vector<Item> items_;
+};
+#endif
+
+// The engine, the bare loop (and the outside library when it is installed) side by side: every
+// iteration runs one frame of each, on sprites of their own, in turns that change the order each
+// time, and times each by the thread's CPU clock, so that a machine busy with other work slows all
+// alike. "ratio" is the engine's time over the bare loop's, "vs_tweeny" over the library's;
+// "engine_us", "bare_us" and "tweeny_us" are the mean times of a frame.
+void BM_FrameEngineOverBareLoop(benchmark::State& state, Easing easing) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    World world(3 * n);
+    Value params = bounceParams(1.1, 1e6, Value(), easing.name);
+    for (size_t i = 0; i < n; ++i) Tweens::addTween(world.sprites[i], params);
+    world.frame();  // first update: start values
+    BareLoop bare(std::span(world.sprites).subspan(n, n), easing);
+    std::vector<std::function<void()>> contestants = {[&] { world.frame(); }, [&] { bare.frame(world); }};
+#ifdef TALLIMOO_BENCH_TWEENY
+    TweenyLoop tweeny(std::span(world.sprites).subspan(2 * n, n), easing);
+    contestants.push_back([&] { tweeny.frame(world); });
+#endif
+    auto cpuNow = [] {
+        timespec ts;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
+    };
+    std::vector<double> ns(contestants.size(), 0);
+    size_t first = 0;
+    for (auto _ : state) {
+        for (size_t k = 0; k < contestants.size(); ++k) {
+            const size_t c = (first + k) % contestants.size();
+            const double start = cpuNow();
+            contestants[c]();
+            ns[c] += cpuNow() - start;
+        }
+        first = (first + 1) % contestants.size();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["engine_us"] = ns[0] / frames / 1000;
+    state.counters["bare_us"] = ns[1] / frames / 1000;
+    state.counters["ratio"] = ns[0] / ns[1];
+    if (ns.size() > 2) {
+        state.counters["tweeny_us"] = ns[2] / frames / 1000;
+        state.counters["vs_tweeny"] = ns[0] / ns[2];
+    }
+}
+BENCHMARK_CAPTURE(BM_FrameEngineOverBareLoop, elastic, kElastic)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FrameEngineOverBareLoop, expo, kExpo)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // N targets with steady churn: each tween runs 0.5 s and its onComplete starts a new one on the
 // same target. Starts are staggered so that about 1/30 of the tweens finish in every frame.

@@ -124,7 +124,7 @@ TEST_F(ControlTest, BaseRecordsAreMergedUnderTheParameters) {
     EXPECT_EQ(tween->properties.find("x")->valueComplete, 10);
     EXPECT_EQ(tween->properties.find("y")->valueComplete, 7);
     EXPECT_FALSE(tween->properties.has("base"));
-    EXPECT_EQ(tween->transition, Tweens::transitionFor("linear"));
+    EXPECT_EQ(tween->transition(), Tweens::transitionFor("linear"));
     EXPECT_TRUE(traceLines().empty());
     EXPECT_FALSE(base->has("x") && base->get("x").toNumber() != 5);  // bases are not changed
 }
@@ -195,13 +195,13 @@ TEST_F(ControlTest, ResumeMovesTheTimesByThePausedSpan) {
     Tweens::addTween(target, record({{"x", 1}, {"time", 1}}));
     EXPECT_TRUE(Tweens::pauseTweenByIndex(0));
     EXPECT_FALSE(Tweens::pauseTweenByIndex(0));
-    EXPECT_EQ(Tweens::tweenAt(0)->timePaused, 1000);
+    EXPECT_EQ(Tweens::tweenAt(0)->extras().timePaused, 1000);
     frame(600);
     EXPECT_TRUE(Tweens::resumeTweenByIndex(0));
     EXPECT_FALSE(Tweens::resumeTweenByIndex(0));
     EXPECT_EQ(Tweens::tweenAt(0)->timeStart, 1600);
     EXPECT_EQ(Tweens::tweenAt(0)->timeComplete, 2600);
-    EXPECT_TRUE(std::isnan(Tweens::tweenAt(0)->timePaused));
+    EXPECT_TRUE(std::isnan(Tweens::tweenAt(0)->extras().timePaused));
     for (double bad : {-1.0, 0.5, 7.0, std::nan("")}) EXPECT_FALSE(Tweens::pauseTweenByIndex(bad)) << bad;
 }
 
@@ -222,7 +222,7 @@ TEST_F(ControlTest, TimeScaleRescalesRunningTweens) {
         auto tween = Tweens::tweenAt(0);
         EXPECT_EQ(tween->timeStart, c.start);
         EXPECT_EQ(tween->timeComplete, c.end);
-        EXPECT_TRUE(std::isnan(tween->timePaused));
+        EXPECT_TRUE(std::isnan(tween->extras().timePaused));
     }
     for (auto [given, stored] : {std::pair{std::nan(""), 1.0}, {0.0, 0.00001}, {-3.0, 0.00001}}) {
         Tweens::setTimeScale(given);
@@ -268,7 +268,7 @@ TEST_F(ControlTest, InitAgainReplacesTheRegistries) {
     EXPECT_EQ(Tweens::transitionNames().size(), 43u);
     auto target = record({{"x", 0}});
     Tweens::addTween(target, record({{"x", 1}, {"time", 1}, {"transition", "MyEase"}}));
-    EXPECT_EQ(Tweens::tweenAt(0)->transition, Tweens::transitionFor("easeoutexpo"));  // lower-cased: not found
+    EXPECT_EQ(Tweens::tweenAt(0)->transition(), Tweens::transitionFor("easeoutexpo"));  // lower-cased: not found
     Tweens::registerSpecialProperty("_glow", getter, getter);
     Tweens::init();
     EXPECT_EQ(Tweens::transitionNames().size(), 42u);
@@ -324,20 +324,20 @@ TEST_F(ControlTest, NewRecordAndItsClones) {
     auto fn = platform::Function::make([](const Value&, std::span<const Value>) { return Value(); });
     TweenListObj tween(record(), 1, 2, false, fn, nullptr);
     EXPECT_TRUE(tween.properties.empty());
-    EXPECT_TRUE(std::isnan(tween.timePaused));
-    EXPECT_TRUE(std::isnan(tween.count));
-    EXPECT_EQ(tween.timesCalled, 0);
+    EXPECT_TRUE(std::isnan(tween.extras().timePaused));
+    EXPECT_TRUE(std::isnan(tween.extras().count));
+    EXPECT_EQ(tween.extras().timesCalled, 0);
     EXPECT_EQ(tween.skipUpdates, 0);
-    tween.onStart = fn;
-    tween.onErrorScope = record();
+    tween.extrasForWrite().onStart = fn;
+    tween.extrasForWrite().onErrorScope = record();
     tween.isPaused = true;
     tween.hasStarted = true;
     tween.properties.set("x", PropertyInfoObj(0, 1, 1, NAN, nullptr, false, nullptr, nullptr));
     auto bare = tween.clone(true);
     auto full = tween.clone(false);
-    EXPECT_EQ(bare->onStart, nullptr);
-    EXPECT_TRUE(bare->onErrorScope.isNullish());
-    EXPECT_EQ(full->onStart, fn);
+    EXPECT_EQ(bare->extras().onStart, nullptr);
+    EXPECT_TRUE(bare->extras().onErrorScope.isNullish());
+    EXPECT_EQ(full->extras().onStart, fn);
     EXPECT_TRUE(bare->isPaused && bare->hasStarted);
     full->properties.find("x")->valueComplete = 9;
     EXPECT_EQ(tween.properties.find("x")->valueComplete, 1);

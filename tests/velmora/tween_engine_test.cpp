@@ -16,7 +16,7 @@ TEST_F(EngineTest, ButtonBounceRunsToItsEndAndTheEngineStopsAFrameLater) {
     auto tween = Tweens::tweenAt(0);
     EXPECT_EQ(tween->timeStart, 10000);
     EXPECT_EQ(tween->timeComplete, 10500);
-    EXPECT_EQ(tween->transition, Tweens::transitionFor("easeoutelastic"));
+    EXPECT_EQ(tween->transition(), Tweens::transitionFor("easeoutelastic"));
     ASSERT_EQ(tween->properties.size(), 2u);
     EXPECT_TRUE(std::isnan(tween->properties.find("scaleX")->valueStart));
     EXPECT_EQ(tween->properties.find("scaleY")->valueComplete, 1.1);
@@ -131,19 +131,19 @@ TEST_F(EngineTest, RunningTweenFollowsChangesMadeBetweenFrames) {
     EXPECT_EQ(values(), (std::vector<double>{30, 30, 30}));  // a: 30.3
 
     auto onUpdate = std::make_shared<Probe>();
-    tween->onUpdate = probe(onUpdate).as<platform::Function>();
+    tween->extrasForWrite().onUpdate = probe(onUpdate).as<platform::Function>();
     frame(100);
     EXPECT_EQ(onUpdate->calls, 1);
     EXPECT_EQ(values(), (std::vector<double>{40, 40, 40}));
 
     int easingCalls = 0;
     Value easingReceiver;
-    tween->transition = platform::Function::make([&](const Value& self, std::span<const Value>) {
+    tween->setTransition(platform::Function::make([&](const Value& self, std::span<const Value>) {
         ++easingCalls;
         easingReceiver = self;
         return Value(6.6);
-    });
-    tween->onUpdate = nullptr;
+    }));
+    tween->extrasForWrite().onUpdate = nullptr;
     frame(100);
     EXPECT_EQ(easingCalls, 3);
     EXPECT_EQ(easingReceiver.asObject(), tween);
@@ -215,7 +215,7 @@ TEST_F(EngineTest, TransitionNamesFallBackToEaseOutExpo) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Tweens::addTween(target, record({{"x", 1}, {"time", 1}, {"transition", c.transition}, {"overwrite", false}})));
-        EXPECT_EQ(Tweens::tweenAt(Tweens::tweenListLength() - 1)->transition, c.expected) << c.transition.toString();
+        EXPECT_EQ(Tweens::tweenAt(Tweens::tweenListLength() - 1)->transition(), c.expected) << c.transition.toString();
     }
     const char* tail = " is neither a transition name nor a function; easeOutExpo is used instead.";
     EXPECT_EQ(traceLines(), (std::vector<std::string>{"## [Tweens] Error: The transition 5" + std::string(tail),

@@ -25,6 +25,8 @@ public:
     // each property; it is created on first use, since ordinary properties never touch it.
     const platform::Value& extra() const;
     void setExtra(platform::Value extra) { extra_ = std::move(extra); }
+    // The scratch record if it has been made, else undefined.
+    const platform::Value& extraIfMade() const { return extra_; }
 
     // The fields a running tween reads on every frame come first.
     double valueStart;

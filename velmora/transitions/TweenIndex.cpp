@@ -58,9 +58,8 @@ void TweenIndex::erase(Chain& chain) {
 }
 
 void TweenIndex::link(TweenListObj& tween) {
-    const void* key = keyOf(tween.scope());
+    const void* key = keyOf(tween);
     Chain& chain = key ? insert(key) : primitives_;
-    tween.indexKey_ = key;
     // A new tween goes last; one whose target changed goes back to its place in list order.
     TweenListObj* before = chain.tail;
     while (before && before->listOrder_ > tween.listOrder_) before = before->indexPrev_;
@@ -78,7 +77,8 @@ void TweenIndex::link(TweenListObj& tween) {
 }
 
 void TweenIndex::unlink(TweenListObj& tween) {
-    Chain* chain = tween.indexKey_ ? find(tween.indexKey_) : &primitives_;
+    const void* key = keyOf(tween);
+    Chain* chain = key ? find(key) : &primitives_;
     if (!chain) return;
     if (tween.indexPrev_)
         tween.indexPrev_->indexNext_ = tween.indexNext_;
@@ -89,8 +89,7 @@ void TweenIndex::unlink(TweenListObj& tween) {
     else
         chain->tail = tween.indexPrev_;
     tween.indexPrev_ = tween.indexNext_ = nullptr;
-    if (!chain->head && tween.indexKey_) erase(*chain);
-    tween.indexKey_ = nullptr;
+    if (!chain->head && key) erase(*chain);
 }
 
 TweenListObj* TweenIndex::head(const void* key) const {

@@ -77,6 +77,7 @@ public:
     static const void* keyOf(const platform::Value& scope) {
         return scope.isObject() ? static_cast<const void*>(scope.asObject().get()) : nullptr;
     }
+    static const void* keyOf(const TweenListObj& tween) { return tween.scopeObject(); }
 
 private:
     struct Chain {

@@ -1,6 +1,7 @@
 #include "velmora/transitions/TweenListObj.h"
 
 #include <algorithm>
+#include <memory_resource>
 
 #include "velmora/transitions/AuxFunctions.h"
 #include "velmora/transitions/Tweens.h"
@@ -9,104 +10,116 @@ namespace velmora::transitions {
 
 using platform::Value;
 
-// --- PropertyMap ---
+const TweenExtras TweenListObj::kNoExtras;
 
-PropertyInfoObj* PropertyMap::find(std::string_view name) {
-    for (auto& e : entries_)
-        if (e.name == name) return &e.info;
-    return nullptr;
+void TweenExtras::copyCallbacks(const TweenExtras& from) {
+    onStart = from.onStart;
+    onUpdate = from.onUpdate;
+    onComplete = from.onComplete;
+    onOverwrite = from.onOverwrite;
+    onError = from.onError;
+    onStartParams = from.onStartParams;
+    onUpdateParams = from.onUpdateParams;
+    onCompleteParams = from.onCompleteParams;
+    onOverwriteParams = from.onOverwriteParams;
+    onStartScope = from.onStartScope;
+    onUpdateScope = from.onUpdateScope;
+    onCompleteScope = from.onCompleteScope;
+    onOverwriteScope = from.onOverwriteScope;
+    onErrorScope = from.onErrorScope;
 }
 
-const PropertyInfoObj* PropertyMap::find(std::string_view name) const {
-    return const_cast<PropertyMap*>(this)->find(name);
+TweenListObj::TweenListObj(Value scope, double timeStart, double timeComplete, bool useFrames, FunctionPtr transition,
+                           Value transitionParams)
+    : timeStart(timeStart), timeComplete(timeComplete), useFrames(useFrames) {
+    if (scope.isObject())
+        scopeObject_ = scope.asObject();
+    else if (!scope.isNullish())
+        extrasForWrite().scope = std::move(scope);
+    setTransition(std::move(transition));
+    if (!transitionParams.isNullish()) extrasForWrite().transitionParams = std::move(transitionParams);
 }
-
-PropertyMap::Entry* PropertyMap::findId(uint32_t id) {
-    for (auto& e : entries_)
-        if (e.id == id) return &e;
-    return nullptr;
-}
-
-void PropertyMap::set(std::string_view name, PropertyInfoObj info) {
-    for (auto& e : entries_) {
-        if (e.name == name) {
-            e.info = std::move(info);
-            e.id = nextId_++;
-            return;
-        }
-    }
-    entries_.push_back(Entry{kUnresolved, nextId_++, std::move(info), std::string(name)});
-}
-
-bool PropertyMap::remove(std::string_view name) {
-    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.name == name; });
-    if (it == entries_.end()) return false;
-    entries_.erase(it);
-    return true;
-}
-
-void PropertyMap::resetSlots() {
-    for (auto& e : entries_) e.slot = kUnresolved;
-}
-
-// --- TweenListObj ---
-
-TweenListObj::TweenListObj(Value scope, double timeStart, double timeComplete, bool useFrames,
-                           std::shared_ptr<platform::Function> transition, Value transitionParams)
-    : timeStart(timeStart),
-      timeComplete(timeComplete),
-      useFrames(useFrames),
-      scope_(std::move(scope)),
-      transition(std::move(transition)),
-      transitionParams(std::move(transitionParams)) {}
 
 TweenListObj::~TweenListObj() = default;
 
-void TweenListObj::setScope(Value scope) {
-    Value old = std::move(scope_);
-    scope_ = std::move(scope);
-    properties.resetSlots();
-    Tweens::scopeChanged(*this, old);
+namespace {
+
+// Blocks of 256 bytes, the size a record and its control block round up to, each aligned to 256
+// and handed out lowest address first.
+std::pmr::memory_resource& recordPool() {
+    // Never destroyed: a record may be released after the engine's own state at exit.
+    static auto* pool = new std::pmr::unsynchronized_pool_resource();
+    return *pool;
 }
 
-EquationFn TweenListObj::resolveNativeTransition() const {
-    cachedTransition_ = transition.get();
-    auto* easing = dynamic_cast<const EasingFunction*>(cachedTransition_);
-    cachedEquation_ = easing ? easing->equation() : nullptr;
-    return cachedEquation_;
+template <class T>
+struct RecordAllocator {
+    using value_type = T;
+    RecordAllocator() = default;
+    template <class U>
+    RecordAllocator(const RecordAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(recordPool().allocate(n * sizeof(T), alignof(T))); }
+    void deallocate(T* p, size_t n) { recordPool().deallocate(p, n * sizeof(T), alignof(T)); }
+    template <class U>
+    bool operator==(const RecordAllocator<U>&) const {
+        return true;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<TweenListObj> TweenListObj::make(Value scope, double timeStart, double timeComplete, bool useFrames,
+                                                 FunctionPtr transition, Value transitionParams) {
+    return std::allocate_shared<TweenListObj>(RecordAllocator<TweenListObj>(), std::move(scope), timeStart, timeComplete,
+                                              useFrames, std::move(transition), std::move(transitionParams));
+}
+
+TweenExtras& TweenListObj::extrasForWrite() {
+    if (!extras_) extras_ = std::make_unique<TweenExtras>();
+    return *extras_;
+}
+
+Value TweenListObj::scope() const { return scopeObject_ ? Value(scopeObject_) : extras().scope; }
+
+bool TweenListObj::scopeIs(const Value& value) const {
+    if (scopeObject_) return value.isObject() && value.asObject().get() == scopeObject_.get();
+    return value.looseEquals(extras().scope);
+}
+
+void TweenListObj::setScope(Value scope) {
+    Tweens::unindex(*this);
+    scopeObject_ = nullptr;
+    if (scope.isObject()) {
+        scopeObject_ = scope.asObject();
+        if (extras_) extras_->scope = nullptr;
+    } else if (!scope.isNullish() || extras_) {
+        extrasForWrite().scope = scope.isUndefined() ? Value(nullptr) : std::move(scope);
+    }
+    properties.resetSlots();
+    Tweens::reindex(*this);
+}
+
+void TweenListObj::setTransition(FunctionPtr transition) {
+    transition_ = std::move(transition);
+    auto* easing = dynamic_cast<const EasingFunction*>(transition_.get());
+    equation_ = easing ? easing->equation() : nullptr;
 }
 
 std::shared_ptr<TweenListObj> TweenListObj::clone(bool omitCallbacks) const {
-    auto copy = std::make_shared<TweenListObj>(scope_, timeStart, timeComplete, useFrames, transition, transitionParams);
-    copy->properties.reserve(properties.size());
-    for (const auto& e : properties) {
-        copy->properties.set(e.name, e.info.duplicate());
-        copy->properties.at(copy->properties.size() - 1).slot = e.slot;
-    }
+    auto copy = make(scope(), timeStart, timeComplete, useFrames, transition_, transitionParams());
+    copy->properties.copyFrom(properties);
     copy->skipUpdates = skipUpdates;
     copy->updatesSkipped = updatesSkipped;
-    if (!omitCallbacks) {
-        copy->onStart = onStart;
-        copy->onUpdate = onUpdate;
-        copy->onComplete = onComplete;
-        copy->onOverwrite = onOverwrite;
-        copy->onError = onError;
-        copy->onStartParams = onStartParams;
-        copy->onUpdateParams = onUpdateParams;
-        copy->onCompleteParams = onCompleteParams;
-        copy->onOverwriteParams = onOverwriteParams;
-        copy->onStartScope = onStartScope;
-        copy->onUpdateScope = onUpdateScope;
-        copy->onCompleteScope = onCompleteScope;
-        copy->onOverwriteScope = onOverwriteScope;
-        copy->onErrorScope = onErrorScope;
+    if (extras_) {
+        TweenExtras& e = copy->extrasForWrite();
+        if (!omitCallbacks) e.copyCallbacks(*extras_);
+        e.timePaused = extras_->timePaused;
+        e.count = extras_->count;
+        e.timesCalled = extras_->timesCalled;
     }
     copy->rounded = rounded;
     copy->isPaused = isPaused;
-    copy->timePaused = timePaused;
     copy->isCaller = isCaller;
-    copy->count = count;
-    copy->timesCalled = timesCalled;
     copy->waitFrames = waitFrames;
     copy->hasStarted = hasStarted;
     return copy;
@@ -114,42 +127,43 @@ std::shared_ptr<TweenListObj> TweenListObj::clone(bool omitCallbacks) const {
 
 std::string TweenListObj::toString() const {
     auto num = [](double d) { return platform::numberToString(d); };
-    std::string text = "\n[TweenListObj scope:" + scope_.toString() + ", properties:";
+    std::string text = "\n[TweenListObj scope:" + scope().toString() + ", properties:";
     bool first = true;
-    for (const auto& e : properties) {
+    for (const auto& p : properties) {
         if (!first) text += ",";
         first = false;
-        text += "[name:" + e.name + ",valueStart:" + num(e.info.valueStart) + ",valueComplete:" + num(e.info.valueComplete) + "]";
+        text += "[name:" + p.name() + ",valueStart:" + num(p.valueStart) + ",valueComplete:" + num(p.valueComplete) + "]";
     }
+    const TweenExtras& e = extras();
     text += ", timeStart:" + num(timeStart) + ", timeComplete:" + num(timeComplete) +
-            ", useFrames:" + (useFrames ? "true" : "false") + ", transition:" + Value(transition).toString() +
-            ", transitionParams:" + transitionParams.toString();
+            ", useFrames:" + (useFrames ? "true" : "false") + ", transition:" + Value(transition_).toString() +
+            ", transitionParams:" + e.transitionParams.toString();
     // The remaining fields appear only when they test true.
     auto optional = [&](const char* name, const Value& v) {
         if (v.truthy()) text += std::string(", ") + name + ":" + v.toString();
     };
     optional("skipUpdates", skipUpdates);
     optional("updatesSkipped", updatesSkipped);
-    optional("onStart", onStart);
-    optional("onUpdate", onUpdate);
-    optional("onComplete", onComplete);
-    optional("onOverwrite", onOverwrite);
-    optional("onError", onError);
-    optional("onStartParams", onStartParams);
-    optional("onUpdateParams", onUpdateParams);
-    optional("onCompleteParams", onCompleteParams);
-    optional("onOverwriteParams", onOverwriteParams);
-    optional("onStartScope", onStartScope);
-    optional("onUpdateScope", onUpdateScope);
-    optional("onCompleteScope", onCompleteScope);
-    optional("onOverwriteScope", onOverwriteScope);
-    optional("onErrorScope", onErrorScope);
+    optional("onStart", e.onStart);
+    optional("onUpdate", e.onUpdate);
+    optional("onComplete", e.onComplete);
+    optional("onOverwrite", e.onOverwrite);
+    optional("onError", e.onError);
+    optional("onStartParams", e.onStartParams);
+    optional("onUpdateParams", e.onUpdateParams);
+    optional("onCompleteParams", e.onCompleteParams);
+    optional("onOverwriteParams", e.onOverwriteParams);
+    optional("onStartScope", e.onStartScope);
+    optional("onUpdateScope", e.onUpdateScope);
+    optional("onCompleteScope", e.onCompleteScope);
+    optional("onOverwriteScope", e.onOverwriteScope);
+    optional("onErrorScope", e.onErrorScope);
     optional("rounded", rounded);
     optional("isPaused", isPaused);
-    optional("timePaused", timePaused);
+    optional("timePaused", e.timePaused);
     optional("isCaller", isCaller);
-    optional("count", count);
-    optional("timesCalled", timesCalled);
+    optional("count", e.count);
+    optional("timesCalled", e.timesCalled);
     optional("waitFrames", waitFrames);
     optional("hasStarted", hasStarted);
     return text + "]\n";

@@ -1,13 +1,18 @@
 // One entry of the engine's tween list: a tween (a target, its tweened properties, times,
 // easing, callbacks and run state) or a caller (no properties; its onUpdate is called `count`
 // times over its duration).
+//
+// A frame with many live tweens waits on memory more than it computes, so a tween record keeps
+// in itself only what a running tween reads on every frame, its first two property records
+// included, as numbers; the callbacks, their arguments and scopes, the easing's parameters, the
+// pause time and a caller's counters sit in a block of extras that only a tween with one of them
+// has.
 #pragma once
 
 #include <cstdint>
 #include <cstddef>
 #include <limits>
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,71 +24,151 @@
 
 namespace velmora::transitions {
 
-// The tweened properties of a tween by name, enumerated in the order they were added. The
-// records sit inline: the first two in a buffer inside the map itself, and so inside the tween
-// record, more in one block beside it. A running tween thus reads its properties from its own
-// memory. Each entry also remembers the target's numeric slot for its name once resolved, so
-// that a running tween reads and writes without looking the name up again.
+// Property names, each kept once for the run; a tween's property record holds its name's number.
+class PropertyNames {
+public:
+    static constexpr uint32_t kUnknown = 0xFFFFFFFFu;
+    static uint32_t intern(std::string_view name);
+    // kUnknown for a name never interned (no tween has ever had it).
+    static uint32_t find(std::string_view name);
+    static const std::string& name(uint32_t id);
+};
+
+// One tweened property as its tween holds it: numbers only. A property that needs more (a special
+// property, a modifier, a split part's index, an end value given as something other than a
+// number) keeps the rest in the property map's extras.
+struct TweenProperty {
+    static constexpr int8_t kUnresolved = -2;
+    double valueStart;
+    double valueComplete;
+    uint32_t nameId;
+    // The target's numeric slot for the name once resolved; -1 when it has none.
+    int8_t slot = kUnresolved;
+    bool isSpecialProperty = false;
+    bool hasModifier = false;
+    bool hasExtras = false;
+    const std::string& name() const { return PropertyNames::name(nameId); }
+};
+static_assert(sizeof(TweenProperty) == 24, "two property records and the tween's own fields share a few cache lines");
+
+// What a property record holds beyond its numbers.
+struct PropertyExtras {
+    uint32_t nameId;
+    // Tells this record apart from a later one stored under the same name.
+    uint32_t recordId;
+    platform::Value originalValueComplete;
+    double arrayIndex = std::numeric_limits<double>::quiet_NaN();
+    FunctionPtr modifierFunction;
+    platform::Value modifierParameters;
+    // The scratch record of special properties; undefined stands for "a new empty record, not
+    // made yet", since ordinary properties never touch it.
+    mutable platform::Value extra;
+    // The record a modifier is called on, made at its first call and refreshed for every call.
+    std::shared_ptr<PropertyInfoObj> modifierReceiver;
+
+    const platform::Value& extraRecord() const;
+};
+
+// The tweened properties of a tween by name, enumerated in the order they were added. The first
+// two records sit inside the map, and so inside the tween record; more, and the extras of any,
+// in one block beside it.
 class PropertyMap {
 public:
-    static constexpr int kUnresolved = -2;
-    struct Entry {
-        int slot = kUnresolved;
-        // Tells this record apart from a later one stored under the same name.
-        uint32_t id = 0;
-        PropertyInfoObj info;
-        std::string name;
-    };
+    static constexpr size_t kInline = 2;
 
-    PropertyMap() { entries_.reserve(kInline); }
-    // The entries may live inside the map: it stays where it was made.
+    PropertyMap() = default;
+    // The records may live inside the map: it stays where it was made.
     PropertyMap(const PropertyMap&) = delete;
     PropertyMap& operator=(const PropertyMap&) = delete;
 
-    size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    const Entry& at(size_t i) const { return entries_[i]; }
-    Entry& at(size_t i) { return entries_[i]; }
-    auto begin() const { return entries_.begin(); }
-    auto end() const { return entries_.end(); }
-    auto begin() { return entries_.begin(); }
-    auto end() { return entries_.end(); }
+    size_t size() const { return spilled_ ? spill_->records.size() : size_; }
+    bool empty() const { return size() == 0; }
+    TweenProperty* begin() { return data(); }
+    TweenProperty* end() { return data() + size(); }
+    const TweenProperty* begin() const { return data(); }
+    const TweenProperty* end() const { return data() + size(); }
+    TweenProperty& at(size_t i) { return data()[i]; }
+    const TweenProperty& at(size_t i) const { return data()[i]; }
 
     // The record under the name, or null. The pointer is valid until the map changes.
-    PropertyInfoObj* find(std::string_view name);
-    const PropertyInfoObj* find(std::string_view name) const;
-    // The entry holding the record with this id, or null once that record has gone.
-    Entry* findId(uint32_t id);
+    TweenProperty* find(std::string_view name);
+    const TweenProperty* find(std::string_view name) const;
+    TweenProperty* findName(uint32_t nameId);
+    const TweenProperty* findName(uint32_t nameId) const { return const_cast<PropertyMap*>(this)->findName(nameId); }
     bool has(std::string_view name) const { return find(name) != nullptr; }
-    // Stores the record under the name; an existing name keeps its place.
-    void set(std::string_view name, PropertyInfoObj info);
+    // The record with this id (see PropertyExtras), or null once it has gone.
+    TweenProperty* findRecord(uint32_t recordId);
+
+    // Stores a record under the name; an existing name keeps its place. Only what the record
+    // needs beyond its numbers goes to the extras.
+    void set(std::string_view name, const PropertyInfoObj& record);
+    void set(uint32_t nameId, double valueStart, double valueComplete, const platform::Value& originalValueComplete,
+             double arrayIndex, bool isSpecialProperty, FunctionPtr modifierFunction, platform::Value modifierParameters,
+             platform::Value extra = platform::Value());
+    // The whole record as a value.
+    PropertyInfoObj record(const TweenProperty& property) const;
+    // The extras of a record that has them, else null.
+    PropertyExtras* extrasOf(const TweenProperty& property);
+    const PropertyExtras* extrasOf(const TweenProperty& property) const {
+        return const_cast<PropertyMap*>(this)->extrasOf(property);
+    }
+
     bool remove(std::string_view name);
-    void removeAt(size_t i) { entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i)); }
-    void clear() { entries_.clear(); }
-    void reserve(size_t n) { entries_.reserve(n); }
+    void removeAt(size_t i);
+    void clear();
     // Forgets the resolved slots (the target changed).
     void resetSlots();
-
-    // Where the first entries live, whether or not they are in use: lets the engine fetch them
-    // into cache ahead of their turn without reading the map first.
-    static constexpr size_t kInline = 2;
-    const std::byte* inlineEntries() const { return inline_; }
+    // Copies every record of another map, with the same slots.
+    void copyFrom(const PropertyMap& other);
+    // The end of the records kept inside the map, whether or not they are in use: lets the engine
+    // fetch a tween's records into cache ahead of their turn without reading the map first.
+    const void* inlineEnd() const { return inline_ + kInline; }
 
 private:
-    // Declared in this order so that the entries are destroyed before the storage they use.
-    std::pmr::monotonic_buffer_resource storage_{inline_, sizeof inline_, std::pmr::new_delete_resource()};
-    std::pmr::vector<Entry> entries_{&storage_};
-    uint32_t nextId_ = 0;
-    alignas(Entry) std::byte inline_[kInline * sizeof(Entry)];
+    struct Spill {
+        std::vector<TweenProperty> records;  // all of them, once there are more than kInline
+        std::vector<PropertyExtras> extras;
+        uint32_t nextRecordId = 0;
+    };
+    TweenProperty* data() { return spilled_ ? spill_->records.data() : inline_; }
+    const TweenProperty* data() const { return spilled_ ? spill_->records.data() : inline_; }
+    Spill& spill();
+    TweenProperty& append(uint32_t nameId);
+    void dropExtras(uint32_t nameId);
+
+    TweenProperty inline_[kInline];
+    uint32_t size_ = 0;
+    bool spilled_ = false;
+    std::unique_ptr<Spill> spill_;
 };
 
-class Tweens;
+// What a tween record holds beyond what a running tween reads on every frame.
+struct TweenExtras {
+    // A target that is not an object (an object target is held by the record itself).
+    platform::Value scope;
+    platform::Value transitionParams;
+    FunctionPtr onStart, onUpdate, onComplete, onOverwrite, onError;
+    ListPtr onStartParams, onUpdateParams, onCompleteParams, onOverwriteParams;
+    platform::Value onStartScope, onUpdateScope, onCompleteScope, onOverwriteScope, onErrorScope;
+    double timePaused = std::numeric_limits<double>::quiet_NaN();
+    double count = std::numeric_limits<double>::quiet_NaN();
+    double timesCalled = 0;
+
+    TweenExtras() : scope(nullptr), transitionParams(nullptr), onStartScope(nullptr), onUpdateScope(nullptr),
+                    onCompleteScope(nullptr), onOverwriteScope(nullptr), onErrorScope(nullptr) {}
+    // Copies the fourteen callback fields.
+    void copyCallbacks(const TweenExtras& from);
+};
 
 class TweenListObj : public platform::Object {
 public:
-    TweenListObj(platform::Value scope, double timeStart, double timeComplete, bool useFrames,
-                 std::shared_ptr<platform::Function> transition, platform::Value transitionParams);
+    TweenListObj(platform::Value scope, double timeStart, double timeComplete, bool useFrames, FunctionPtr transition,
+                 platform::Value transitionParams);
     ~TweenListObj() override;
+    // A record as the engine makes them: from a pool that keeps records made together side by
+    // side, each starting a cache line.
+    static std::shared_ptr<TweenListObj> make(platform::Value scope, double timeStart, double timeComplete, bool useFrames,
+                                              FunctionPtr transition, platform::Value transitionParams);
 
     // A copy for splitting a tween: own property records, shared references. With
     // omitCallbacks set the fourteen callback fields stay null.
@@ -97,18 +182,37 @@ public:
 
     // The target. Setting it to null (or anything that tests false) makes the engine drop the
     // tween on its next pass.
-    const platform::Value& scope() const { return scope_; }
+    platform::Value scope() const;
     void setScope(platform::Value scope);
+    // The target when it is an object, else null.
+    platform::Object* scopeObject() const { return scopeObject_.get(); }
+    // Whether the target is loosely equal to the value.
+    bool scopeIs(const platform::Value& value) const;
 
-    // The native equation behind `transition`, or null when it is another function.
-    EquationFn nativeTransition() const {
-        return transition.get() == cachedTransition_ ? cachedEquation_ : resolveNativeTransition();
-    }
+    // The easing, and the native equation behind it (null for another function).
+    const FunctionPtr& transition() const { return transition_; }
+    void setTransition(FunctionPtr transition);
+    EquationFn nativeTransition() const { return equation_; }
+    const platform::Value& transitionParams() const { return extras().transitionParams; }
 
-    // The fields a running tween reads on every frame come first, to share cache lines; its
-    // property records follow.
+    // The extras: the shared empty ones while the record has none of its own.
+    const TweenExtras& extras() const { return extras_ ? *extras_ : kNoExtras; }
+    TweenExtras& extrasForWrite();
+    bool hasExtras() const { return extras_ != nullptr; }
+
+    // What a running tween reads on every frame comes first, in two cache lines when the record
+    // starts a line: the times, target, easing, counters and flags; then the extras' address and
+    // the first property records.
     double timeStart;
     double timeComplete;
+
+private:
+    friend class Tweens;
+    friend class TweenIndex;
+    platform::ObjectPtr scopeObject_;
+    EquationFn equation_ = nullptr;
+
+public:
     double skipUpdates = 0;
     double updatesSkipped = 0;
     bool useFrames;
@@ -119,35 +223,26 @@ public:
     bool waitFrames = false;
 
 private:
-    friend class Tweens;
-    friend class TweenIndex;
     bool listed_ = false;  // occupies a slot of the tween list
-    platform::Value scope_;
-    mutable const platform::Function* cachedTransition_ = nullptr;
-    mutable EquationFn cachedEquation_ = nullptr;
-    EquationFn resolveNativeTransition() const;
+    std::unique_ptr<TweenExtras> extras_;
 
 public:
-    std::shared_ptr<platform::Function> transition;
-    FunctionPtr onUpdate;
-    platform::Value transitionParams;
     PropertyMap properties;  // empty for a caller
-    FunctionPtr onStart, onComplete;
-    FunctionPtr onOverwrite, onError;
-    ListPtr onStartParams, onUpdateParams, onCompleteParams, onOverwriteParams;
-    platform::Value onStartScope, onUpdateScope, onCompleteScope, onOverwriteScope, onErrorScope;
-    double timePaused = std::numeric_limits<double>::quiet_NaN();
-    double count = std::numeric_limits<double>::quiet_NaN();
-    double timesCalled = 0;
 
 private:
+    static const TweenExtras kNoExtras;
+    FunctionPtr transition_;
     // Links in the per-target chain that lets the overwrite step find a target's tweens quickly.
     // The chain keeps list order: `listOrder_` grows with every append, and the list never
-    // reorders its slots.
+    // reorders its slots. An object target's chain is keyed by its address, others share one.
     uint64_t listOrder_ = 0;
-    const void* indexKey_ = nullptr;
     TweenListObj* indexPrev_ = nullptr;
     TweenListObj* indexNext_ = nullptr;
 };
+
+// A tween of one or two properties, together with the two reference counts and the pointer that
+// a shared pointer's control block keeps in front of it, takes at most 256 bytes: one block of
+// the record pool.
+static_assert(sizeof(TweenListObj) + 2 * sizeof(int) + sizeof(void*) <= 256, "a 2-property tween fits in 256 bytes");
 
 }  // namespace velmora::transitions

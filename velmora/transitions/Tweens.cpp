@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <optional>
+#include <memory_resource>
 
 #include "platform/core/display.h"
 #include "platform/core/runtime.h"
@@ -68,21 +68,36 @@ double callNumber(const FunctionPtr& fn, const Value& receiver, std::initializer
     return keep->call(receiver, std::span<const Value>(args.begin(), args.size())).toNumber();
 }
 
-double readProperty(const Value& target, PropertyMap::Entry& entry) {
-    if (!target.isObject()) return kNaN;
-    platform::Object* object = target.asObject().get();
-    if (entry.slot == PropertyMap::kUnresolved) entry.slot = object->numericSlot(entry.name);
-    return entry.slot >= 0 ? object->getSlot(entry.slot) : object->get(entry.name).toNumber();
+// The target's numeric slot for the property's name, once; -1 for a name read and written by name.
+int8_t resolveSlot(const platform::Object& target, TweenProperty& property) {
+    if (property.slot == TweenProperty::kUnresolved) {
+        const int slot = target.numericSlot(property.name());
+        property.slot = slot >= 0 && slot <= INT8_MAX ? static_cast<int8_t>(slot) : -1;
+    }
+    return property.slot;
 }
 
-void writeProperty(const Value& target, PropertyMap::Entry& entry, double value) {
-    if (!target.isObject()) return;  // a plain value has no properties to write
-    platform::Object* object = target.asObject().get();
-    if (entry.slot == PropertyMap::kUnresolved) entry.slot = object->numericSlot(entry.name);
-    if (entry.slot >= 0)
-        object->setSlot(entry.slot, value);
+// A target that is not an object reads as NaN and takes no writes.
+double readNumber(platform::Object* target, TweenProperty& property) {
+    if (!target) return kNaN;
+    const int8_t slot = resolveSlot(*target, property);
+    return slot >= 0 ? target->getSlot(slot) : target->get(property.name()).toNumber();
+}
+
+[[gnu::noinline]] void writeNumberByName(platform::Object* target, TweenProperty& property, double value) {
+    if (!target) return;
+    const int8_t slot = resolveSlot(*target, property);
+    if (slot >= 0)
+        target->setSlot(slot, value);
     else
-        object->set(entry.name, Value(value));
+        target->set(property.name(), Value(value));
+}
+
+inline void writeNumber(platform::Object* target, TweenProperty& property, double value) {
+    if (property.slot >= 0 && target) [[likely]]
+        target->setSlot(property.slot, value);
+    else
+        writeNumberByName(target, property, value);
 }
 
 Value readByName(const Value& target, std::string_view name) {
@@ -110,8 +125,8 @@ double ease(const TweenListObj& tween, EquationFn equation, double t, double b, 
             const Value& self) {
     static const Value noParams(nullptr);
     if (equation) return equation(t, b, c, d, params ? *params : noParams);
-    if (!tween.transition) return kNaN;
-    FunctionPtr fn = tween.transition;
+    if (!tween.transition()) return kNaN;
+    FunctionPtr fn = tween.transition();
     Value args[] = {t, b, c, d, params ? *params : noParams};
     return fn->call(self, std::span<const Value>(args, params ? 5 : 4)).toNumber();
 }
@@ -204,22 +219,30 @@ FunctionPtr resolveTransition(const Value& requested) {
     return easing;
 }
 
-// Copies the callbacks, their argument lists and their scopes from the parameters.
+// Copies the callbacks, their argument lists and their scopes from the parameters; a tween
+// given none of them gets no extras for them.
 void copyCallbacks(TweenListObj& tween, const TweenParameters& p) {
-    tween.onStart = toFunction(p.onStart, "onStart");
-    tween.onUpdate = toFunction(p.onUpdate, "onUpdate");
-    tween.onComplete = toFunction(p.onComplete, "onComplete");
-    tween.onOverwrite = toFunction(p.onOverwrite, "onOverwrite");
-    tween.onError = toFunction(p.onError, "onError");
-    tween.onStartParams = toList(p.onStartParams, "onStartParams");
-    tween.onUpdateParams = toList(p.onUpdateParams, "onUpdateParams");
-    tween.onCompleteParams = toList(p.onCompleteParams, "onCompleteParams");
-    tween.onOverwriteParams = toList(p.onOverwriteParams, "onOverwriteParams");
-    tween.onStartScope = nullIfUndefined(p.onStartScope);
-    tween.onUpdateScope = nullIfUndefined(p.onUpdateScope);
-    tween.onCompleteScope = nullIfUndefined(p.onCompleteScope);
-    tween.onOverwriteScope = nullIfUndefined(p.onOverwriteScope);
-    tween.onErrorScope = nullIfUndefined(p.onErrorScope);
+    TweenExtras x;
+    x.onStart = toFunction(p.onStart, "onStart");
+    x.onUpdate = toFunction(p.onUpdate, "onUpdate");
+    x.onComplete = toFunction(p.onComplete, "onComplete");
+    x.onOverwrite = toFunction(p.onOverwrite, "onOverwrite");
+    x.onError = toFunction(p.onError, "onError");
+    x.onStartParams = toList(p.onStartParams, "onStartParams");
+    x.onUpdateParams = toList(p.onUpdateParams, "onUpdateParams");
+    x.onCompleteParams = toList(p.onCompleteParams, "onCompleteParams");
+    x.onOverwriteParams = toList(p.onOverwriteParams, "onOverwriteParams");
+    const Value* scopes[] = {&p.onStartScope, &p.onUpdateScope, &p.onCompleteScope, &p.onOverwriteScope, &p.onErrorScope};
+    const bool anyScope = std::any_of(std::begin(scopes), std::end(scopes), [](const Value* v) { return !v->isNullish(); });
+    if (!anyScope && !x.onStart && !x.onUpdate && !x.onComplete && !x.onOverwrite && !x.onError && !x.onStartParams &&
+        !x.onUpdateParams && !x.onCompleteParams && !x.onOverwriteParams && !tween.hasExtras())
+        return;
+    x.onStartScope = nullIfUndefined(p.onStartScope);
+    x.onUpdateScope = nullIfUndefined(p.onUpdateScope);
+    x.onCompleteScope = nullIfUndefined(p.onCompleteScope);
+    x.onOverwriteScope = nullIfUndefined(p.onOverwriteScope);
+    x.onErrorScope = nullIfUndefined(p.onErrorScope);
+    tween.extrasForWrite().copyCallbacks(x);
 }
 
 // The targets of an add: a copy of the elements of a list (callbacks may change the list while
@@ -254,17 +277,20 @@ Times tweenTimes(bool useFrames, double time, double delay) {
 
 // A property collected from the parameters, before a tween record exists for it.
 struct PendingProperty {
-    std::string name;
+    uint32_t nameId;
     Value valueComplete;
     Value arrayIndex;
     bool isSpecialProperty = false;
     FunctionPtr modifierFunction;
     Value modifierParameters;
+    const std::string& name() const { return PropertyNames::name(nameId); }
 };
+using PendingProperties = std::pmr::vector<PendingProperty>;
 
-void setPending(std::vector<PendingProperty>& pending, std::string name, Value valueComplete, Value arrayIndex) {
+void setPending(PendingProperties& pending, std::string_view name, Value valueComplete, Value arrayIndex) {
+    const uint32_t nameId = PropertyNames::intern(name);
     for (auto& p : pending) {
-        if (p.name == name) {
+        if (p.nameId == nameId) {
             p.valueComplete = std::move(valueComplete);
             p.arrayIndex = std::move(arrayIndex);
             p.isSpecialProperty = false;
@@ -272,7 +298,7 @@ void setPending(std::vector<PendingProperty>& pending, std::string name, Value v
         }
     }
     PendingProperty property;
-    property.name = std::move(name);
+    property.nameId = nameId;
     property.valueComplete = std::move(valueComplete);
     property.arrayIndex = std::move(arrayIndex);
     pending.push_back(std::move(property));
@@ -356,9 +382,9 @@ std::string stackText(const platform::ScriptError& error) {
 
 void Tweens::handleError(TweenListObj& tween, const platform::ScriptError& error, const std::string& callbackName) {
     Value target = tween.scope();
-    if (tween.onError) {
-        FunctionPtr onError = tween.onError;
-        Value receiver = tween.onErrorScope.truthy() ? tween.onErrorScope : target;
+    if (tween.extras().onError) {
+        FunctionPtr onError = tween.extras().onError;
+        Value receiver = tween.extras().onErrorScope.truthy() ? tween.extras().onErrorScope : target;
         Value args[] = {target, Value(std::make_shared<CallbackError>(error))};
         try {
             onError->call(receiver, args);
@@ -400,7 +426,6 @@ void Tweens::dropList() {
     for (auto& t : slots) {
         if (!t) continue;
         t->listed_ = false;
-        t->indexKey_ = nullptr;
         t->indexPrev_ = t->indexNext_ = nullptr;
     }
     slots.clear();
@@ -448,59 +473,51 @@ double Tweens::getCurrentTweeningTime(const TweenListObj& tween) {
 
 namespace {
 
-// A pass over many tweens waits on memory more than it computes: fetch the fields and the
-// property records of a tween a few entries ahead, so that they are in cache at its turn. Both
-// lie inside the tween record, so their addresses need no read of the record itself.
+// A pass over many tweens waits on memory more than it computes: fetch what a running tween reads
+// (its times, target, easing and first property records, all inside its record) a few entries
+// ahead, so that it is in cache at its turn.
 constexpr size_t kPrefetchDistance = 8;
-// The part of a property entry that a running tween reads: slot, id, the record's header and
-// its numbers and flags.
-constexpr size_t kEntryHotBytes = 8 + sizeof(platform::Object) + 2 * sizeof(double) + 2;
 
-void prefetchRange(const void* begin, const void* end) {
-    for (uintptr_t line = reinterpret_cast<uintptr_t>(begin) & ~uintptr_t(63); line < reinterpret_cast<uintptr_t>(end); line += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
-}
-
-void prefetchAhead(TweenList& list, size_t i, size_t length) {
+inline void prefetchAhead(TweenList& list, size_t i, size_t length) {
     if (i + kPrefetchDistance >= length) return;
     const TweenListObj* t = list.slot(i + kPrefetchDistance).get();
     if (!t) return;
-    const std::byte* entries = t->properties.inlineEntries();
-    prefetchRange(&t->timeStart, entries);
-    for (size_t k = 0; k < PropertyMap::kInline; ++k) {
-        const std::byte* entry = entries + k * sizeof(PropertyMap::Entry);
-        prefetchRange(entry, entry + kEntryHotBytes);
+    for (uintptr_t line = reinterpret_cast<uintptr_t>(&t->timeStart) & ~uintptr_t(63);
+         line < reinterpret_cast<uintptr_t>(t->properties.inlineEnd()); line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
+// The values of a tween's ordinary properties at time t of duration d, written with a native
+// easing. Runs none of its users' code: the pass's lean update and the full update both write
+// through here.
+inline void writeEasedValues(TweenListObj& tween, platform::Object* target, EquationFn equation, double t, double d) {
+    const Value& params = tween.transitionParams();
+    for (TweenProperty& p : tween.properties) {
+        double nv = equation(t, p.valueStart, p.valueComplete - p.valueStart, d, params);
+        if (tween.rounded) nv = std::floor(nv + 0.5);
+        writeNumber(target, p, nv);
     }
+}
+
+inline bool onlyOrdinaryProperties(const PropertyMap& properties) {
+    for (const TweenProperty& p : properties)
+        if (p.isSpecialProperty || p.hasModifier) return false;
+    return true;
 }
 
 // The update of a running tween that runs none of its users' code: it has started, does not end
 // in this update, writes in every frame, has no onUpdate, eases with a native equation and
-// tweens ordinary properties. It does exactly what the full update does for such a tween, without
-// the bookkeeping that user code needs. Returns false, having changed nothing, for any other
-// tween, which then takes the full update.
-bool updateRunningTween(TweenListObj& tween, double cTime) {
-    if (tween.isCaller || !tween.hasStarted || tween.onUpdate || tween.skipUpdates >= 1) return false;
+// tweens ordinary properties of an object. It does what the full update does for such a tween.
+// Returns false, having changed nothing, for any other tween, which then takes the full update.
+inline bool updateRunningTween(TweenListObj& tween, double cTime) {
+    if (tween.isCaller || !tween.hasStarted || tween.skipUpdates >= 1) return false;
     if (!(cTime >= tween.timeStart && cTime < tween.timeComplete)) return false;
-    const Value& target = tween.scope();
-    if (!target.isObject()) return false;
+    platform::Object* target = tween.scopeObject();
     const EquationFn equation = tween.nativeTransition();
-    if (!equation) return false;
-    for (const auto& entry : tween.properties)
-        if (entry.info.isSpecialProperty || entry.info.hasModifier) return false;
-
-    const double t = cTime - tween.timeStart;
-    const double d = tween.timeComplete - tween.timeStart;
-    platform::Object* object = target.asObject().get();
-    for (auto& entry : tween.properties) {
-        const double b = entry.info.valueStart;
-        double nv = equation(t, b, entry.info.valueComplete - b, d, tween.transitionParams);
-        if (tween.rounded) nv = std::floor(nv + 0.5);
-        if (entry.slot >= 0)
-            object->setSlot(entry.slot, nv);
-        else
-            writeProperty(target, entry, nv);
-    }
-    tween.updatesSkipped = 0;
+    if (!target || !equation || (tween.hasExtras() && tween.extras().onUpdate) || !onlyOrdinaryProperties(tween.properties))
+        return false;
+    writeEasedValues(tween, target, equation, cTime - tween.timeStart, tween.timeComplete - tween.timeStart);
+    if (tween.updatesSkipped != 0) tween.updatesSkipped = 0;  // a line left clean when it is already
     return true;
 }
 
@@ -517,12 +534,17 @@ bool Tweens::updateTweens() {
         }
     } pass(e);
     for (size_t i = 0; e.listExists && i < e.list.length(); ++i) {
-        prefetchAhead(e.list, i, e.list.length());
-        TweenListObj* tween = e.list.slot(i).get();
-        if (tween && tween->listed_) {
+        // A run of tweens that take the lean update: no user code runs in it, so the list stays as
+        // it is until the run ends.
+        const size_t length = e.list.length();
+        for (; i < length; ++i) {
+            prefetchAhead(e.list, i, length);
+            TweenListObj* tween = e.list.slot(i).get();
+            if (!tween || !tween->listed_) break;
             if (tween->isPaused) continue;  // left alone
-            if (updateRunningTween(*tween, tween->useFrames ? e.currentTimeFrame : e.currentTime)) continue;
+            if (!updateRunningTween(*tween, tween->useFrames ? e.currentTimeFrame : e.currentTime)) break;
         }
+        if (i == length) break;
         if (!updateTweenAt(i)) removeTweenByIndex(static_cast<double>(i));
         if (!e.listExists || i >= e.list.length()) continue;
         TweenListObj* now = e.list.slot(i).get();
@@ -539,166 +561,192 @@ bool Tweens::updateTweenByIndex(double index) {
     return slotIndex(index, i) && updateTweenAt(i);
 }
 
-bool Tweens::updateTweenAt(size_t i) {
-    auto& e = engine();
-    TweenListObj* raw = e.list.slot(i).get();
-    if (!raw || !raw->listed_ || !raw->scope().truthy()) return false;
+// One update of an entry. Code of the tween's users (callbacks, script easings, special
+// properties, modifiers) may remove the tween, change its properties or drop its target. Before
+// the first such call the update takes its own references to the tween and its target, and keeps
+// that target to the end; an update that runs only engine code needs none of this.
+struct Tweens::Update {
+    TweenListObj& tween;
+    double cTime;
+    platform::Object* target;  // the target as an object, or null
+    std::shared_ptr<TweenListObj> keepTween;
+    Value keepTarget;
+    Value self;  // the record, as a script easing's receiver
+    bool armed = false;
 
+    Update(TweenListObj& tween, double cTime) : tween(tween), cTime(cTime), target(tween.scopeObject()) {}
+    void arm() {
+        if (armed) return;
+        armed = true;
+        keepTween = std::static_pointer_cast<TweenListObj>(tween.shared_from_this());
+        keepTarget = tween.scope();
+        self = Value(keepTween);
+    }
+    Value targetValue() const { return armed ? keepTarget : tween.scope(); }
+    // Fires onStart, onUpdate or onComplete.
+    void fire(FunctionPtr TweenExtras::*callback, ListPtr TweenExtras::*params, Value TweenExtras::*scope, const char* name) {
+        const TweenExtras& x = tween.extras();
+        if (!(x.*callback)) return;
+        arm();
+        velmora::transitions::fire(tween, x.*callback, x.*params, x.*scope, keepTarget, name);
+    }
+    double ease(double t, double b, double c, double d, const Value* params) {
+        const EquationFn equation = tween.nativeTransition();
+        if (!equation) arm();
+        return velmora::transitions::ease(tween, equation, t, b, c, d, params, self);
+    }
+    void readStartValues();
+    void writeValues(bool isOver);
+    void writeScriptedValues(bool isOver);
+};
+
+void Tweens::Update::readStartValues() {
+    auto& e = engine();
+    for (size_t k = 0; k < tween.properties.size(); ++k) {
+        TweenProperty& property = tween.properties.at(k);
+        if (!property.isSpecialProperty) {
+            const double pv = readNumber(target, property);
+            property.valueStart = std::isnan(pv) ? property.valueComplete : pv;
+            continue;
+        }
+        arm();
+        // The calls below may change the property map: take what they need first, and write the
+        // results to the record only if it is still there.
+        const PropertyExtras* x = tween.properties.extrasOf(property);
+        const uint32_t nameId = property.nameId, recordId = x ? x->recordId : 0;
+        const Value extra = x ? x->extraRecord() : Value(platform::Record::make());
+        const Value originalValueComplete = x ? x->originalValueComplete : Value(property.valueComplete);
+        auto record = [&]() { return x ? tween.properties.findRecord(recordId) : tween.properties.findName(nameId); };
+        std::shared_ptr<SpecialProperty> special = lookup(e.specialProperties, property.name());
+        double pv = special ? kNaN : readNumber(target, property);
+        if (special) {
+            Value receiver(special);
+            if (special->preProcess) {
+                const double valueComplete =
+                    callNumber(special->preProcess, receiver, {keepTarget, Value(special->parameters), originalValueComplete, extra});
+                if (auto* r = record()) r->valueComplete = valueComplete;
+            }
+            if (special->getValue) pv = callNumber(special->getValue, receiver, {keepTarget, Value(special->parameters), extra});
+        }
+        if (auto* r = record()) r->valueStart = std::isnan(pv) ? r->valueComplete : pv;
+    }
+}
+
+void Tweens::Update::writeValues(bool isOver) {
+    const EquationFn equation = tween.nativeTransition();
+    if (!onlyOrdinaryProperties(tween.properties) || (!equation && !isOver)) return writeScriptedValues(isOver);
+    if (!isOver) return writeEasedValues(tween, target, equation, cTime - tween.timeStart, tween.timeComplete - tween.timeStart);
+    for (TweenProperty& p : tween.properties) writeNumber(target, p, tween.rounded ? std::floor(p.valueComplete + 0.5) : p.valueComplete);
+}
+
+// Users' code runs for some property: each record is read from a copy, since that code may change
+// the map.
+void Tweens::Update::writeScriptedValues(bool isOver) {
+    arm();
+    auto& e = engine();
+    static const Value noParams(nullptr);
+    for (size_t k = 0; k < tween.properties.size(); ++k) {
+        TweenProperty p = tween.properties.at(k);
+        const PropertyExtras* x = tween.properties.extrasOf(p);
+        const Value params = tween.transitionParams();
+        const double t = cTime - tween.timeStart;
+        const double d = tween.timeComplete - tween.timeStart;
+        double nv;
+        if (isOver) {
+            nv = p.valueComplete;
+        } else if (p.hasModifier && x && x->modifierFunction) {
+            const FunctionPtr modifier = x->modifierFunction;
+            const Value modifierParameters = x->modifierParameters;
+            // The modifier is called on a copy of its record, made once and refreshed here.
+            std::shared_ptr<PropertyInfoObj> receiver = x->modifierReceiver;
+            if (!receiver) {
+                receiver = std::make_shared<PropertyInfoObj>(tween.properties.record(p));
+                tween.properties.extrasOf(p)->modifierReceiver = receiver;
+            }
+            receiver->valueStart = p.valueStart;
+            receiver->valueComplete = p.valueComplete;
+            receiver->isSpecialProperty = p.isSpecialProperty;
+            receiver->hasModifier = p.hasModifier;
+            nv = ease(t, 0, 1, d, &params);
+            nv = callNumber(modifier, Value(receiver), {p.valueStart, p.valueComplete, nv, modifierParameters});
+        } else {
+            nv = ease(t, p.valueStart, p.valueComplete - p.valueStart, d, &params);
+        }
+        if (tween.rounded) nv = std::floor(nv + 0.5);
+        std::shared_ptr<SpecialProperty> special = p.isSpecialProperty ? lookup(e.specialProperties, p.name()) : nullptr;
+        if (special) {
+            if (special->setValue) {
+                x = tween.properties.extrasOf(p);
+                const Value args[] = {keepTarget, nv, Value(special->parameters), x ? x->extraRecord() : Value(platform::Record::make())};
+                FunctionPtr(special->setValue)->call(Value(special), args);
+            }
+        } else {
+            writeNumber(target, p, nv);
+            if (auto* r = tween.properties.findName(p.nameId)) r->slot = p.slot;  // keep the resolved slot
+        }
+    }
+}
+
+bool Tweens::updateTweenAt(size_t i) {
+    TweenListObj* raw = engine().list.slot(i).get();
+    if (!raw || !raw->listed_ || !(raw->scopeObject() || raw->extras().scope.truthy())) return false;
     const double cTime = getCurrentTweeningTime(*raw);
     if (!(cTime >= raw->timeStart)) return true;  // still waiting for its start
 
-    // Code of the tween's users (callbacks, script easings, special properties, modifiers) may
-    // remove the tween, change its properties or drop its target. Before the first such call
-    // the update takes its own references to the tween and the target, and from then on works on
-    // copies of the property entries; an update that runs only engine code needs none of this.
-    struct Guard {
-        std::shared_ptr<TweenListObj> tween;
-        Value scope;
-        const Value* target;
-        Value self;
-        bool armed = false;
-    } guard;
-    guard.target = &raw->scope();
-    auto arm = [&] {
-        if (guard.armed) return;
-        guard.armed = true;
-        guard.tween = e.list.slot(i);  // nothing has run yet: the slot still holds this tween
-        guard.scope = raw->scope();
-        guard.target = &guard.scope;
-        guard.self = Value(guard.tween);
-    };
+    Update update(*raw, cTime);
     TweenListObj& tween = *raw;
-    auto fireCallback = [&](const FunctionPtr& callback, const ListPtr& params, const Value& scope, const char* name) {
-        if (!callback) return;
-        arm();
-        fire(tween, callback, params, scope, *guard.target, name);
-    };
     bool isOver = false;
-
     if (tween.isCaller) {
-        if (tween.count == std::numeric_limits<double>::infinity() && !tween.waitFrames) {
-            // Every one of endless calls would be due at once, and catching up would never end:
-            // the caller makes no call and ends when its time is up.
-            isOver = cTime >= tween.timeComplete;
-        } else {
-            double nv;
-            do {
-                const double span = tween.timeComplete - tween.timeStart;
-                const double t = (span / tween.count) * (tween.timesCalled + 1);
-                const EquationFn equation = tween.nativeTransition();
-                if (!equation) arm();
-                nv = ease(tween, equation, t, tween.timeStart, span, span, nullptr, guard.self);
-                if (cTime >= nv) {
-                    fireCallback(tween.onUpdate, tween.onUpdateParams, tween.onUpdateScope, "onUpdate");
-                    tween.timesCalled += 1;
-                    if (tween.timesCalled >= tween.count) {
-                        isOver = true;
-                        break;
-                    }
-                    if (tween.waitFrames) break;
-                }
-            } while (cTime >= nv);
-            // A next moment that never comes (not a number, or infinitely far: a count of 0 or
-            // none with most easings) would keep the caller for ever: it ends when its time is up.
-            if (!isOver && !(nv < std::numeric_limits<double>::infinity()) && cTime >= tween.timeComplete) isOver = true;
-        }
+        isOver = updateCaller(update);
     } else {
         bool mustUpdate = !(tween.skipUpdates >= 1) || tween.updatesSkipped >= tween.skipUpdates;
         if (cTime >= tween.timeComplete) {
             isOver = true;
             mustUpdate = true;
         }
-
         if (!tween.hasStarted) {
-            fireCallback(tween.onStart, tween.onStartParams, tween.onStartScope, "onStart");
-            for (size_t k = 0; k < tween.properties.size(); ++k) {
-                PropertyMap::Entry& entry = tween.properties.at(k);
-                double pv;
-                if (entry.info.isSpecialProperty) {
-                    arm();
-                    // The calls below may change the property map: take what they need first, and
-                    // write the results to the record only if it is still there.
-                    const uint32_t id = entry.id;
-                    const Value extra = entry.info.extra();
-                    const Value originalValueComplete = entry.info.originalValueComplete;
-                    std::shared_ptr<SpecialProperty> special = lookup(e.specialProperties, entry.name);
-                    pv = special ? kNaN : readProperty(*guard.target, entry);
-                    if (special) {
-                        Value receiver(special);
-                        if (special->preProcess) {
-                            const double valueComplete = callNumber(
-                                special->preProcess, receiver, {*guard.target, Value(special->parameters), originalValueComplete, extra});
-                            if (auto* record = tween.properties.findId(id)) record->info.valueComplete = valueComplete;
-                        }
-                        if (special->getValue)
-                            pv = callNumber(special->getValue, receiver, {*guard.target, Value(special->parameters), extra});
-                    }
-                    if (auto* record = tween.properties.findId(id))
-                        record->info.valueStart = std::isnan(pv) ? record->info.valueComplete : pv;
-                    continue;
-                }
-                pv = readProperty(*guard.target, entry);
-                entry.info.valueStart = std::isnan(pv) ? entry.info.valueComplete : pv;
-            }
+            update.fire(&TweenExtras::onStart, &TweenExtras::onStartParams, &TweenExtras::onStartScope, "onStart");
+            update.readStartValues();
             mustUpdate = true;
             tween.hasStarted = true;
         }
-
         if (mustUpdate) {
-            const EquationFn equation = tween.nativeTransition();
-            if (!equation) arm();
-            for (size_t k = 0; k < tween.properties.size(); ++k) {
-                PropertyMap::Entry* entry = &tween.properties.at(k);
-                std::optional<PropertyMap::Entry> scriptedEntry;
-                if (entry->info.isSpecialProperty || entry->info.hasModifier) arm();
-                if (guard.armed) {
-                    // A copy: script code below may change the property map. A special
-                    // property's scratch record is made first, so that the copy shares it.
-                    if (entry->info.isSpecialProperty) (void)entry->info.extra();
-                    scriptedEntry.emplace(*entry);
-                    entry = &*scriptedEntry;
-                }
-                const PropertyInfoObj& p = entry->info;
-                double nv;
-                if (isOver) {
-                    nv = p.valueComplete;
-                } else if (p.hasModifier && p.modifierFunction) {
-                    const double t = cTime - tween.timeStart;
-                    const double d = tween.timeComplete - tween.timeStart;
-                    nv = ease(tween, equation, t, 0, 1, d, &tween.transitionParams, guard.self);
-                    nv = callNumber(p.modifierFunction, Value(std::make_shared<PropertyInfoObj>(p)),
-                                    {p.valueStart, p.valueComplete, nv, p.modifierParameters});
-                } else {
-                    const double t = cTime - tween.timeStart;
-                    const double b = p.valueStart;
-                    const double c = p.valueComplete - b;
-                    const double d = tween.timeComplete - tween.timeStart;
-                    nv = equation ? equation(t, b, c, d, tween.transitionParams)
-                                  : ease(tween, equation, t, b, c, d, &tween.transitionParams, guard.self);
-                }
-                if (tween.rounded) nv = std::floor(nv + 0.5);
-                std::shared_ptr<SpecialProperty> special =
-                    p.isSpecialProperty ? lookup(e.specialProperties, entry->name) : nullptr;
-                if (special) {
-                    if (special->setValue) {
-                        const Value args[] = {*guard.target, nv, Value(special->parameters), p.extra()};
-                        FunctionPtr(special->setValue)->call(Value(special), args);
-                    }
-                } else {
-                    writeProperty(*guard.target, *entry, nv);
-                    if (guard.armed)
-                        if (auto* record = tween.properties.findId(entry->id)) record->slot = entry->slot;  // keep the resolved slot
-                }
-            }
+            update.writeValues(isOver);
             tween.updatesSkipped = 0;
-            fireCallback(tween.onUpdate, tween.onUpdateParams, tween.onUpdateScope, "onUpdate");
+            update.fire(&TweenExtras::onUpdate, &TweenExtras::onUpdateParams, &TweenExtras::onUpdateScope, "onUpdate");
         } else {
             tween.updatesSkipped += 1;
         }
     }
-
-    if (isOver) fireCallback(tween.onComplete, tween.onCompleteParams, tween.onCompleteScope, "onComplete");
+    if (isOver) update.fire(&TweenExtras::onComplete, &TweenExtras::onCompleteParams, &TweenExtras::onCompleteScope, "onComplete");
     return !isOver;
+}
+
+// A caller's calls that are due at the update's time. Returns whether it is over.
+bool Tweens::updateCaller(Update& update) {
+    TweenListObj& tween = update.tween;
+    TweenExtras& x = tween.extrasForWrite();
+    const double cTime = update.cTime;
+    if (x.count == std::numeric_limits<double>::infinity() && !tween.waitFrames) {
+        // Every one of endless calls would be due at once, and catching up would never end:
+        // the caller makes no call and ends when its time is up.
+        return cTime >= tween.timeComplete;
+    }
+    double nv;
+    do {
+        const double span = tween.timeComplete - tween.timeStart;
+        const double t = (span / x.count) * (x.timesCalled + 1);
+        nv = update.ease(t, tween.timeStart, span, span, nullptr);
+        if (cTime >= nv) {
+            update.fire(&TweenExtras::onUpdate, &TweenExtras::onUpdateParams, &TweenExtras::onUpdateScope, "onUpdate");
+            x.timesCalled += 1;
+            if (x.timesCalled >= x.count) return true;
+            if (tween.waitFrames) break;
+        }
+    } while (cTime >= nv);
+    // A next moment that never comes (not a number, or infinitely far: a count of 0 or none with
+    // most easings) would keep the caller for ever: it ends when its time is up.
+    return !(nv < std::numeric_limits<double>::infinity()) && cTime >= tween.timeComplete;
 }
 
 // --- Adding ---
@@ -718,14 +766,16 @@ bool Tweens::addTween(const Value& target, const Value& parameters) {
 
     // One walk over the keys: reserved ones configure the tween, the others name properties.
     TweenParameters params;
-    std::vector<PendingProperty> pending;
-    pending.reserve(4);  // one allocation for the usual few properties
+    // The usual few properties are collected without an allocation.
+    std::byte buffer[1024];
+    std::pmr::monotonic_buffer_resource arena(buffer, sizeof buffer);
+    PendingProperties pending(&arena);
     struct ModifierUse {
-        std::string name;
+        uint32_t nameId;
         Value parameters;
         FunctionPtr function;
     };
-    std::vector<ModifierUse> modifierUses;
+    std::pmr::vector<ModifierUse> modifierUses(&arena);
     for (const std::string& key : p->keys()) {
         Value value = p->get(key);
         if (ParameterField field = reservedField(key)) {
@@ -753,9 +803,9 @@ bool Tweens::addTween(const Value& target, const Value& parameters) {
         } else if (auto modifier = e.modifiers.empty() ? nullptr : lookup(e.modifiers, key)) {
             ListPtr uses = callForList(modifier->modifyValues, Value(modifier), {value}, "a modifier's modifyValues");
             for (const Value& use : std::vector<Value>(uses->items)) {
-                std::string name = readByName(use, "name").toString();
-                auto it = std::find_if(modifierUses.begin(), modifierUses.end(), [&](const ModifierUse& m) { return m.name == name; });
-                ModifierUse entry{name, readByName(use, "parameters"), modifier->getValue};
+                const uint32_t nameId = PropertyNames::intern(readByName(use, "name").toString());
+                auto it = std::find_if(modifierUses.begin(), modifierUses.end(), [&](const ModifierUse& m) { return m.nameId == nameId; });
+                ModifierUse entry{nameId, readByName(use, "parameters"), modifier->getValue};
                 if (it != modifierUses.end())
                     *it = std::move(entry);
                 else
@@ -770,23 +820,23 @@ bool Tweens::addTween(const Value& target, const Value& parameters) {
     // no first target to read (a null first element, or an empty list) the add fails as a read of
     // null fails, and adds nothing.
     for (auto& property : pending) {
-        if (!e.specialProperties.empty() && lookup(e.specialProperties, property.name)) {
+        if (!e.specialProperties.empty() && lookup(e.specialProperties, property.name())) {
             property.isSpecialProperty = true;
             continue;
         }
         if (targets.empty() || targets.front().isNullish()) {
             platform::Runtime::current().reportUncaught(
-                "Tweens.addTween", platform::ScriptError("TypeError: the property '" + property.name +
+                "Tweens.addTween", platform::ScriptError("TypeError: the property '" + property.name() +
                                                          "' cannot be read from the first target, which is null."));
             return false;
         }
-        if (readByName(targets.front(), property.name).isNullish())
-            printError("The property '" + property.name + "' doesn't seem to be a normal object property of " +
+        if (readByName(targets.front(), property.name()).isNullish())
+            printError("The property '" + property.name() + "' doesn't seem to be a normal object property of " +
                        targets.front().toString() + " or a registered special property.");
     }
     for (const auto& use : modifierUses) {
         for (auto& property : pending) {
-            if (property.name != use.name) continue;
+            if (property.nameId != use.nameId) continue;
             property.modifierParameters = use.parameters;
             property.modifierFunction = use.function;
         }
@@ -801,14 +851,11 @@ bool Tweens::addTween(const Value& target, const Value& parameters) {
 
     for (size_t ti = 0; ti < targets.size(); ++ti) {
         const Times times = tweenTimes(useFrames, time, delay);
-        auto tween = std::make_shared<TweenListObj>(targets[ti], times.start, times.end, useFrames, easing, transitionParams);
-        tween->properties.reserve(pending.size());
-        for (const auto& property : pending) {
-            tween->properties.set(property.name,
-                                  PropertyInfoObj(kNaN, property.valueComplete.toNumber(), property.valueComplete,
-                                                  property.arrayIndex.toNumber(), Value(), property.isSpecialProperty,
-                                                  property.modifierFunction, property.modifierParameters));
-        }
+        auto tween = TweenListObj::make(targets[ti], times.start, times.end, useFrames, easing, transitionParams);
+        for (const auto& property : pending)
+            tween->properties.set(property.nameId, kNaN, property.valueComplete.toNumber(), property.valueComplete,
+                                  property.arrayIndex.toNumber(), property.isSpecialProperty, property.modifierFunction,
+                                  property.modifierParameters);
         copyCallbacks(*tween, params);
         tween->rounded = params.rounded.truthy();
         tween->skipUpdates = params.skipUpdates.toNumber();
@@ -852,10 +899,10 @@ bool Tweens::addCaller(const Value& target, const Value& parameters) {
 
     for (size_t ti = 0; ti < targets.size(); ++ti) {
         const Times times = tweenTimes(useFrames, time, delay);
-        auto caller = std::make_shared<TweenListObj>(targets[ti], times.start, times.end, useFrames, easing, transitionParams);
+        auto caller = TweenListObj::make(targets[ti], times.start, times.end, useFrames, easing, transitionParams);
         copyCallbacks(*caller, params);
         caller->isCaller = true;
-        caller->count = count.toNumber();
+        caller->extrasForWrite().count = count.toNumber();
         caller->waitFrames = waitFrames.truthy();
         appendTween(caller);
         if (immediate) {
@@ -880,7 +927,7 @@ bool Tweens::removeTweensByTime(const Value& scope, const PropertyMap& propertie
     const void* key = TweenIndex::keyOf(scope);
     const uint64_t end = e.nextListOrder;
     auto nextAfter = [&](TweenListObj& visited) -> TweenListObj* {
-        if (visited.listed_ && visited.indexKey_ == key) return visited.indexNext_;
+        if (visited.listed_ && visited.scopeObject() == key) return visited.indexNext_;
         TweenListObj* t = e.index.head(key);
         while (t && t->listOrder_ <= visited.listOrder_) t = t->indexNext_;
         return t;
@@ -888,14 +935,14 @@ bool Tweens::removeTweensByTime(const Value& scope, const PropertyMap& propertie
     bool removed = false;
     for (TweenListObj* next = e.index.head(key); next && next->listOrder_ < end;) {
         TweenListObj& o = *next;
-        if (!o.listed_ || !scope.looseEquals(o.scope()) || !(o.timeStart < timeComplete && timeStart < o.timeComplete)) {
+        if (!o.listed_ || !o.scopeIs(scope) || !(o.timeStart < timeComplete && timeStart < o.timeComplete)) {
             next = o.indexNext_;
             continue;
         }
         bool removedLocally = false;
-        if (!o.onOverwrite) {
+        if (!o.extras().onOverwrite) {
             for (size_t k = 0; k < o.properties.size();) {
-                if (properties.find(o.properties.at(k).name)) {
+                if (properties.findName(o.properties.at(k).nameId)) {
                     o.properties.removeAt(k);
                     removedLocally = removed = true;
                 } else {
@@ -905,23 +952,13 @@ bool Tweens::removeTweensByTime(const Value& scope, const PropertyMap& propertie
             next = o.indexNext_;
         } else {
             const auto keep = std::static_pointer_cast<TweenListObj>(o.shared_from_this());
-            std::vector<std::string> names;
-            for (const auto& entry : o.properties) names.push_back(entry.name);
-            for (const auto& name : names) {
-                if (!properties.find(name)) continue;
-                if (o.onOverwrite) {
-                    // Called once per property taken, before it goes.
-                    FunctionPtr callback = o.onOverwrite;
-                    Value receiver = o.onOverwriteScope.truthy() ? o.onOverwriteScope : o.scope();
-                    std::vector<Value> args;
-                    if (o.onOverwriteParams) args = o.onOverwriteParams->items;
-                    try {
-                        callback->call(receiver, args);
-                    } catch (const platform::ScriptError& error) {
-                        handleError(o, error, "onOverwrite");
-                    }
-                }
-                o.properties.remove(name);
+            std::vector<uint32_t> names;
+            for (const auto& property : o.properties) names.push_back(property.nameId);
+            for (const uint32_t name : names) {
+                if (!properties.findName(name)) continue;
+                // Called once per property taken, before it goes.
+                fire(o, o.extras().onOverwrite, o.extras().onOverwriteParams, o.extras().onOverwriteScope, o.scope(), "onOverwrite");
+                if (TweenProperty* taken = o.properties.findName(name)) o.properties.removeAt(static_cast<size_t>(taken - o.properties.begin()));
                 removedLocally = removed = true;
             }
             next = nextAfter(o);
@@ -954,7 +991,7 @@ bool Tweens::affectTweens(bool (*operation)(double), const Value& target, const 
     bool affected = false;
     for (size_t i = 0; e.listExists && i < e.list.length(); ++i) {
         TweenListObj* tween = e.list.slot(i).get();
-        if (!tween || !tween->listed_ || !target.looseEquals(tween->scope())) continue;
+        if (!tween || !tween->listed_ || !tween->scopeIs(target)) continue;
         if (names.empty()) {
             operation(static_cast<double>(i));
             affected = true;
@@ -1017,7 +1054,7 @@ bool Tweens::pauseTweenByIndex(double index) {
     if (!slotIndex(index, i)) return false;
     TweenListObj* tween = engine().list.slot(i).get();
     if (!tween || !tween->listed_ || tween->isPaused) return false;
-    tween->timePaused = getCurrentTweeningTime(*tween);
+    tween->extrasForWrite().timePaused = getCurrentTweeningTime(*tween);
     tween->isPaused = true;
     return true;
 }
@@ -1027,10 +1064,10 @@ bool Tweens::resumeTweenByIndex(double index) {
     if (!slotIndex(index, i)) return false;
     TweenListObj* tween = engine().list.slot(i).get();
     if (!tween || !tween->listed_ || !tween->isPaused) return false;
-    const double pausedFor = getCurrentTweeningTime(*tween) - tween->timePaused;
+    const double pausedFor = getCurrentTweeningTime(*tween) - tween->extras().timePaused;
     tween->timeStart += pausedFor;
     tween->timeComplete += pausedFor;
-    tween->timePaused = kNaN;
+    if (tween->hasExtras()) tween->extrasForWrite().timePaused = kNaN;
     tween->isPaused = false;
     return true;
 }
@@ -1043,7 +1080,7 @@ uint32_t Tweens::splitTweens(double index, const std::vector<std::string>& names
     auto copy = source->clone(false);
     for (const auto& name : names) source->properties.remove(name);
     for (size_t k = 0; k < copy->properties.size();) {
-        const auto& name = copy->properties.at(k).name;
+        const auto& name = copy->properties.at(k).name();
         if (std::find(names.begin(), names.end(), name) == names.end())
             copy->properties.removeAt(k);
         else
@@ -1066,7 +1103,10 @@ void Tweens::setTimeScale(double scale) {
             const double now = getCurrentTweeningTime(*tween);
             tween->timeStart = now - (now - tween->timeStart) * old / scale;
             tween->timeComplete = now - (now - tween->timeComplete) * old / scale;
-            tween->timePaused = now - (now - tween->timePaused) * old / scale;
+            if (tween->hasExtras()) {  // a tween without extras is not paused
+                double& timePaused = tween->extrasForWrite().timePaused;
+                timePaused = now - (now - timePaused) * old / scale;
+            }
         }
     }
     e.timeScale = scale;
@@ -1077,7 +1117,7 @@ bool Tweens::isTweening(const Value& target) {
     if (!e.listExists) return false;
     for (size_t i = 0; i < e.list.length(); ++i) {
         TweenListObj* tween = e.list.slot(i).get();
-        if (tween && tween->listed_ && target.looseEquals(tween->scope())) return true;
+        if (tween && tween->listed_ && tween->scopeIs(target)) return true;
     }
     return false;
 }
@@ -1088,8 +1128,8 @@ std::vector<std::string> Tweens::getTweens(const Value& target) {
     if (!e.listExists) return names;
     for (size_t i = 0; i < e.list.length(); ++i) {
         TweenListObj* tween = e.list.slot(i).get();
-        if (!tween || !tween->listed_ || !target.looseEquals(tween->scope())) continue;
-        for (const auto& entry : tween->properties) names.push_back(entry.name);
+        if (!tween || !tween->listed_ || !tween->scopeIs(target)) continue;
+        for (const auto& property : tween->properties) names.push_back(property.name());
     }
     return names;
 }
@@ -1100,7 +1140,7 @@ double Tweens::getTweenCount(const Value& target) {
     double count = 0;
     for (size_t i = 0; i < e.list.length(); ++i) {
         TweenListObj* tween = e.list.slot(i).get();
-        if (tween && tween->listed_ && target.looseEquals(tween->scope()))
+        if (tween && tween->listed_ && tween->scopeIs(target))
             count += AuxFunctions::getObjectLength(tween->properties);
     }
     return count;
@@ -1110,11 +1150,12 @@ std::string Tweens::getVersion() { return "native 1.33.74"; }
 
 // --- Bookkeeping, inspection, test support ---
 
-void Tweens::scopeChanged(TweenListObj& tween, const Value&) {
-    if (!tween.listed_) return;
-    auto& index = engine().index;
-    index.unlink(tween);
-    index.link(tween);
+void Tweens::unindex(TweenListObj& tween) {
+    if (tween.listed_) engine().index.unlink(tween);
+}
+
+void Tweens::reindex(TweenListObj& tween) {
+    if (tween.listed_) engine().index.link(tween);
 }
 
 bool Tweens::inited() { return engine().inited; }

@@ -134,7 +134,10 @@ public:
 
 private:
     friend class TweenListObj;
-    static void scopeChanged(TweenListObj& tween, const platform::Value& oldScope);
+    struct Update;
+    // The target of a listed tween changes between these two calls.
+    static void unindex(TweenListObj& tween);
+    static void reindex(TweenListObj& tween);
     static void unlist(TweenListObj& tween);
     static void appendTween(const std::shared_ptr<TweenListObj>& tween);
     static void dropList();
@@ -143,6 +146,7 @@ private:
     static bool updateTweens();
     static bool updateTweenByIndex(double index);
     static bool updateTweenAt(size_t index);
+    static bool updateCaller(Update& update);
     static bool affectTweens(bool (*operation)(double), const platform::Value& target,
                              const std::vector<std::string>& names);
 };

@@ -1,0 +1,60 @@
+// A frame of running tweens allocates nothing, including the call of a modifier. Counted by
+// replacing the allocation functions of this test program.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "tests/velmora/tween_fixture.h"
+
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+}  // namespace
+
+// The counting allocator pairs malloc with free itself.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace velmora::transitions::testing {
+namespace {
+
+using AllocationTest = TweenTest;
+
+TEST_F(AllocationTest, SteadyFramesAllocateNothing) {
+    std::vector<std::shared_ptr<platform::Sprite>> buttons;
+    for (int i = 0; i < 100; ++i) {
+        buttons.push_back(platform::DisplayObject::make<platform::Sprite>());
+        Tweens::addTween(buttons.back(), record({{"scaleX", 1.1}, {"scaleY", 1.1}, {"time", 10}, {"transition", "easeOutElastic"}}));
+    }
+    // A modifier that moves "x" half the way, called on every frame.
+    Tweens::registerSpecialPropertyModifier(
+        "_half",
+        platform::Function::make([](const Value&, std::span<const Value> args) {
+            return Value(platform::List::make({Value(Record::make({{"name", args[0]}, {"parameters", 0.5}}))}));
+        }),
+        platform::Function::make([](const Value&, std::span<const Value> a) {
+            return Value(a[0].toNumber() + (a[1].toNumber() - a[0].toNumber()) * a[2].toNumber() * a[3].toNumber());
+        }));
+    auto target = record({{"x", 0}});
+    Tweens::addTween(target, record({{"x", 100}, {"_half", "x"}, {"time", 10}, {"transition", "linear"}}));
+    frame(16);  // first updates: start values, the modifier's record
+    frame(16);
+
+    const uint64_t before = gAllocations.load();
+    for (int i = 0; i < 10; ++i) frame(16);
+    EXPECT_EQ(gAllocations.load() - before, 0u);
+    EXPECT_GT(buttons[0]->scaleX(), 1);
+    EXPECT_DOUBLE_EQ(target->get("x").toNumber(), 100 * (192.0 / 10000) * 0.5);  // 192 ms of 10 s, half the way
+}
+
+}  // namespace
+}  // namespace velmora::transitions::testing
