@@ -135,6 +135,7 @@ public:
 private:
     friend class TweenListObj;
     struct Update;
+    struct Adding;
     // The target of a listed tween changes between these two calls.
     static void unindex(TweenListObj& tween);
     static void reindex(TweenListObj& tween);

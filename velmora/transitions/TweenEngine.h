@@ -1,0 +1,150 @@
+// What the parts of the tween engine share: its state, registry lookups, property reads and
+// writes, the calls into users' code, and one update of an entry. Internal to the engine; users
+// include Tweens.h.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/display.h"
+#include "velmora/transitions/TweenList.h"
+#include "velmora/transitions/Tweens.h"
+
+namespace velmora::transitions::internal {
+
+using platform::Value;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+template <class T>
+using Registry = std::map<std::string, std::shared_ptr<T>, std::less<>>;
+
+// The static state of Tweens.
+struct EngineState {
+    std::shared_ptr<platform::MovieClip> controller;
+    bool engineExists = false;
+    bool inited = false;
+    double currentTime = kNaN;
+    double currentTimeFrame = kNaN;
+    bool listExists = false;
+    TweenList list;
+    TweenIndex index;
+    double timeScale = 1;
+    Registry<platform::Function> transitions;
+    Registry<SpecialProperty> specialProperties;
+    Registry<SpecialPropertyModifier> modifiers;
+    Registry<SpecialPropertySplitter> splitters;
+    int passDepth = 0;  // frame passes under way (a callback may raise another frame event)
+    uint64_t nextListOrder = 0;
+};
+
+EngineState& engine();
+
+template <class T>
+std::shared_ptr<T> lookup(const Registry<T>& registry, std::string_view name) {
+    auto it = registry.find(name);
+    return it == registry.end() ? nullptr : it->second;
+}
+
+// The logical slot for an index given as a number: false without a list, or for a negative,
+// fractional or too large index.
+inline bool slotIndex(double index, size_t& out) {
+    auto& e = engine();
+    if (!e.listExists) return false;
+    if (!(index >= 0) || index != std::floor(index) || index >= static_cast<double>(e.list.length())) return false;
+    out = static_cast<size_t>(index);
+    return true;
+}
+
+inline Value readByName(const Value& target, std::string_view name) {
+    return target.isObject() ? target.asObject()->get(name) : Value();
+}
+
+// The target's numeric slot for the property's name, once; -1 for a name read and written by name.
+inline int8_t resolveSlot(const platform::Object& target, TweenProperty& property) {
+    if (property.slot == TweenProperty::kUnresolved) {
+        const int slot = target.numericSlot(property.name());
+        property.slot = slot >= 0 && slot <= INT8_MAX ? static_cast<int8_t>(slot) : -1;
+    }
+    return property.slot;
+}
+
+// A target that is not an object (null here) reads as NaN and takes no writes.
+inline double readNumber(platform::Object* target, TweenProperty& property) {
+    if (!target) return kNaN;
+    const int8_t slot = resolveSlot(*target, property);
+    return slot >= 0 ? target->getSlot(slot) : target->get(property.name()).toNumber();
+}
+
+void writeNumberByName(platform::Object* target, TweenProperty& property, double value);
+
+inline void writeNumber(platform::Object* target, TweenProperty& property, double value) {
+    if (property.slot >= 0 && target) [[likely]]
+        target->setSlot(property.slot, value);
+    else
+        writeNumberByName(target, property, value);
+}
+
+// Calls of users' code.
+double callNumber(const FunctionPtr& fn, const Value& receiver, std::initializer_list<Value> args);
+// A function that must return a list (a splitter's or a modifier's); anything else fails.
+ListPtr callForList(const FunctionPtr& fn, const Value& receiver, std::initializer_list<Value> args, const char* what);
+// Calls one of a tween's callbacks on its scope (the target when the scope tests false); an error
+// it raises goes to handleError and the caller goes on as if it had returned.
+void fire(TweenListObj& tween, const FunctionPtr& callback, const ListPtr& params, const Value& scope, const Value& target,
+          const char* name);
+// The tween's easing at (t, b, c, d). A script easing is called on the record, with the easing's
+// parameters as a fifth argument, or with four arguments when `params` is null (a caller).
+double ease(const TweenListObj& tween, EquationFn equation, double t, double b, double c, double d, const Value* params,
+            const Value& self);
+
+}  // namespace velmora::transitions::internal
+
+namespace velmora::transitions {
+
+// One update of an entry. Code of the tween's users (callbacks, script easings, special
+// properties, modifiers) may remove the tween, change its properties or drop its target. Before
+// the first such call the update takes its own references to the tween and its target, and keeps
+// that target to the end; an update that runs only engine code needs none of this.
+struct Tweens::Update {
+    TweenListObj& tween;
+    double cTime;
+    platform::Object* target;  // the target as an object, or null
+    std::shared_ptr<TweenListObj> keepTween;
+    platform::Value keepTarget;
+    platform::Value self;  // the record, as a script easing's receiver
+    bool armed = false;
+
+    Update(TweenListObj& tween, double cTime) : tween(tween), cTime(cTime), target(tween.scopeObject()) {}
+    void arm() {
+        if (armed) return;
+        armed = true;
+        keepTween = std::static_pointer_cast<TweenListObj>(tween.shared_from_this());
+        keepTarget = tween.scope();
+        self = platform::Value(keepTween);
+    }
+    // Fires onStart, onUpdate or onComplete.
+    void fire(FunctionPtr TweenExtras::*callback, ListPtr TweenExtras::*params, platform::Value TweenExtras::*scope,
+              const char* name) {
+        const TweenExtras& x = tween.extras();
+        if (!(x.*callback)) return;
+        arm();
+        internal::fire(tween, x.*callback, x.*params, x.*scope, keepTarget, name);
+    }
+    double ease(double t, double b, double c, double d, const platform::Value* params) {
+        const EquationFn equation = tween.nativeTransition();
+        if (!equation) arm();
+        return internal::ease(tween, equation, t, b, c, d, params, self);
+    }
+    void readStartValues();
+    void writeValues(bool isOver);
+    void writeScriptedValues(bool isOver);
+};
+
+}  // namespace velmora::transitions

@@ -1,0 +1,308 @@
+// The engine loop: starting and stopping, the frame pass over the tween list, and the update of
+// one tween (a caller's calls are in TweensCallers.cpp).
+#include <cmath>
+
+#include "platform/core/runtime.h"
+#include "velmora/transitions/TweenEngine.h"
+
+namespace velmora::transitions {
+
+using namespace internal;
+
+namespace internal {
+
+void writeNumberByName(platform::Object* target, TweenProperty& property, double value) {
+    if (!target) return;
+    const int8_t slot = resolveSlot(*target, property);
+    if (slot >= 0)
+        target->setSlot(slot, value);
+    else
+        target->set(property.name(), Value(value));
+}
+
+}  // namespace internal
+
+void Tweens::unlist(TweenListObj& tween) {
+    if (!tween.listed_) return;
+    engine().index.unlink(tween);
+    tween.listed_ = false;
+}
+
+void Tweens::appendTween(const std::shared_ptr<TweenListObj>& tween) {
+    auto& e = engine();
+    tween->listed_ = true;
+    tween->listOrder_ = e.nextListOrder++;
+    e.index.link(*tween);
+    e.list.append(tween);
+}
+
+void Tweens::dropList() {
+    auto& e = engine();
+    // Move the slots out first: releasing a tween may release its target, whose destruction
+    // must find the engine in a consistent state.
+    std::vector<std::shared_ptr<TweenListObj>> slots;
+    slots.swap(e.list.physical());
+    e.list.clear();
+    e.index.clear();
+    e.listExists = false;
+    for (auto& t : slots) {
+        if (!t) continue;
+        t->listed_ = false;
+        t->indexPrev_ = t->indexNext_ = nullptr;
+    }
+    slots.clear();
+    // Hand the capacity back so that a restarted engine does not allocate its list again.
+    if (e.list.physical().capacity() < slots.capacity()) e.list.physical().swap(slots);
+}
+
+void Tweens::startEngine() {
+    auto& e = engine();
+    e.engineExists = true;
+    if (e.listExists) dropList();
+    e.list.clear();
+    e.listExists = true;
+    e.controller = std::make_shared<platform::MovieClip>();
+    e.controller->addEventListener(platform::event_type::ENTER_FRAME, platform::EventListener::function(&Tweens::onEnterFrame));
+    e.currentTimeFrame = 0;
+    updateTime();
+}
+
+void Tweens::stopEngine() {
+    auto& e = engine();
+    e.engineExists = false;
+    dropList();
+    e.currentTime = 0;
+    e.currentTimeFrame = 0;
+    if (e.controller)
+        e.controller->removeEventListener(platform::event_type::ENTER_FRAME, platform::EventListener::function(&Tweens::onEnterFrame));
+    e.controller = nullptr;
+}
+
+void Tweens::onEnterFrame(platform::Event&) {
+    updateTime();
+    updateFrame();
+    // A frame event raised from inside a pass (by a callback) never stops the engine under it.
+    if (!updateTweens() && engine().passDepth == 0) stopEngine();
+}
+
+void Tweens::updateTime() { engine().currentTime = static_cast<double>(platform::getTimer()); }
+
+void Tweens::updateFrame() { engine().currentTimeFrame = engine().currentTimeFrame + 1; }
+
+double Tweens::getCurrentTweeningTime(const TweenListObj& tween) {
+    return tween.useFrames ? engine().currentTimeFrame : engine().currentTime;
+}
+
+namespace {
+
+// A pass over many tweens waits on memory more than it computes: fetch what a running tween reads
+// (its times, target, easing and first property records, all inside its record) a few entries
+// ahead, so that it is in cache at its turn.
+constexpr size_t kPrefetchDistance = 8;
+
+inline void prefetchAhead(TweenList& list, size_t i, size_t length) {
+    if (i + kPrefetchDistance >= length) return;
+    const TweenListObj* t = list.slot(i + kPrefetchDistance).get();
+    if (!t) return;
+    for (uintptr_t line = reinterpret_cast<uintptr_t>(&t->timeStart) & ~uintptr_t(63);
+         line < reinterpret_cast<uintptr_t>(t->properties.inlineEnd()); line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
+// The values of a tween's ordinary properties at time t of duration d, written with a native
+// easing. Runs none of its users' code: the pass's lean update and the full update both write
+// through here.
+inline void writeEasedValues(TweenListObj& tween, platform::Object* target, EquationFn equation, double t, double d) {
+    const Value& params = tween.transitionParams();
+    for (TweenProperty& p : tween.properties) {
+        double nv = equation(t, p.valueStart, p.valueComplete - p.valueStart, d, params);
+        if (tween.rounded) nv = std::floor(nv + 0.5);
+        writeNumber(target, p, nv);
+    }
+}
+
+inline bool onlyOrdinaryProperties(const PropertyMap& properties) {
+    for (const TweenProperty& p : properties)
+        if (p.isSpecialProperty || p.hasModifier) return false;
+    return true;
+}
+
+// The update of a running tween that runs none of its users' code: it has started, does not end
+// in this update, writes in every frame, has no onUpdate, eases with a native equation and
+// tweens ordinary properties of an object. It does what the full update does for such a tween.
+// Returns false, having changed nothing, for any other tween, which then takes the full update.
+inline bool updateRunningTween(TweenListObj& tween, double cTime) {
+    if (tween.isCaller || !tween.hasStarted || tween.skipUpdates >= 1) return false;
+    if (!(cTime >= tween.timeStart && cTime < tween.timeComplete)) return false;
+    platform::Object* target = tween.scopeObject();
+    const EquationFn equation = tween.nativeTransition();
+    if (!target || !equation || (tween.hasExtras() && tween.extras().onUpdate) || !onlyOrdinaryProperties(tween.properties))
+        return false;
+    writeEasedValues(tween, target, equation, cTime - tween.timeStart, tween.timeComplete - tween.timeStart);
+    if (tween.updatesSkipped != 0) tween.updatesSkipped = 0;  // a line left clean when it is already
+    return true;
+}
+
+}  // namespace
+
+bool Tweens::updateTweens() {
+    auto& e = engine();
+    if (!e.listExists || e.list.length() == 0) return false;
+    struct PassScope {
+        EngineState& e;
+        explicit PassScope(EngineState& e) : e(e) { ++e.passDepth; }
+        ~PassScope() {
+            if (--e.passDepth == 0 && e.listExists) e.list.compact();
+        }
+    } pass(e);
+    for (size_t i = 0; e.listExists && i < e.list.length(); ++i) {
+        // A run of tweens that take the lean update: no user code runs in it, so the list stays as
+        // it is until the run ends.
+        const size_t length = e.list.length();
+        for (; i < length; ++i) {
+            prefetchAhead(e.list, i, length);
+            TweenListObj* tween = e.list.slot(i).get();
+            if (!tween || !tween->listed_) break;
+            if (tween->isPaused) continue;  // left alone
+            if (!updateRunningTween(*tween, tween->useFrames ? e.currentTimeFrame : e.currentTime)) break;
+        }
+        if (i == length) break;
+        if (!updateTweenAt(i)) removeTweenByIndex(static_cast<double>(i));
+        if (!e.listExists || i >= e.list.length()) continue;
+        TweenListObj* now = e.list.slot(i).get();
+        if (!now || !now->listed_) {
+            removeTweenByIndex(static_cast<double>(i), true);
+            --i;  // the next entry has moved into this slot (wraps to visit slot 0 again)
+        }
+    }
+    return true;
+}
+
+bool Tweens::updateTweenByIndex(double index) {
+    size_t i;
+    return slotIndex(index, i) && updateTweenAt(i);
+}
+
+void Tweens::Update::readStartValues() {
+    auto& e = engine();
+    for (size_t k = 0; k < tween.properties.size(); ++k) {
+        TweenProperty& property = tween.properties.at(k);
+        if (!property.isSpecialProperty) {
+            const double pv = readNumber(target, property);
+            property.valueStart = std::isnan(pv) ? property.valueComplete : pv;
+            continue;
+        }
+        arm();
+        // The calls below may change the property map: take what they need first, and write the
+        // results to the record only if it is still there.
+        const PropertyExtras* x = tween.properties.extrasOf(property);
+        const uint32_t nameId = property.nameId, recordId = x ? x->recordId : 0;
+        const Value extra = x ? x->extraRecord() : Value(platform::Record::make());
+        const Value originalValueComplete = x ? x->originalValueComplete : Value(property.valueComplete);
+        auto record = [&]() { return x ? tween.properties.findRecord(recordId) : tween.properties.findName(nameId); };
+        std::shared_ptr<SpecialProperty> special = lookup(e.specialProperties, property.name());
+        double pv = special ? kNaN : readNumber(target, property);
+        if (special) {
+            Value receiver(special);
+            if (special->preProcess) {
+                const double valueComplete =
+                    callNumber(special->preProcess, receiver, {keepTarget, Value(special->parameters), originalValueComplete, extra});
+                if (auto* r = record()) r->valueComplete = valueComplete;
+            }
+            if (special->getValue) pv = callNumber(special->getValue, receiver, {keepTarget, Value(special->parameters), extra});
+        }
+        if (auto* r = record()) r->valueStart = std::isnan(pv) ? r->valueComplete : pv;
+    }
+}
+
+void Tweens::Update::writeValues(bool isOver) {
+    const EquationFn equation = tween.nativeTransition();
+    if (!onlyOrdinaryProperties(tween.properties) || (!equation && !isOver)) return writeScriptedValues(isOver);
+    if (!isOver) return writeEasedValues(tween, target, equation, cTime - tween.timeStart, tween.timeComplete - tween.timeStart);
+    for (TweenProperty& p : tween.properties) writeNumber(target, p, tween.rounded ? std::floor(p.valueComplete + 0.5) : p.valueComplete);
+}
+
+// Users' code runs for some property: each record is read from a copy, since that code may change
+// the map.
+void Tweens::Update::writeScriptedValues(bool isOver) {
+    arm();
+    auto& e = engine();
+    static const Value noParams(nullptr);
+    for (size_t k = 0; k < tween.properties.size(); ++k) {
+        TweenProperty p = tween.properties.at(k);
+        const PropertyExtras* x = tween.properties.extrasOf(p);
+        const Value params = tween.transitionParams();
+        const double t = cTime - tween.timeStart;
+        const double d = tween.timeComplete - tween.timeStart;
+        double nv;
+        if (isOver) {
+            nv = p.valueComplete;
+        } else if (p.hasModifier && x && x->modifierFunction) {
+            const FunctionPtr modifier = x->modifierFunction;
+            const Value modifierParameters = x->modifierParameters;
+            // The modifier is called on a copy of its record, made once and refreshed here.
+            std::shared_ptr<PropertyInfoObj> receiver = x->modifierReceiver;
+            if (!receiver) {
+                receiver = std::make_shared<PropertyInfoObj>(tween.properties.record(p));
+                tween.properties.extrasOf(p)->modifierReceiver = receiver;
+            }
+            receiver->valueStart = p.valueStart;
+            receiver->valueComplete = p.valueComplete;
+            receiver->isSpecialProperty = p.isSpecialProperty;
+            receiver->hasModifier = p.hasModifier;
+            nv = ease(t, 0, 1, d, &params);
+            nv = callNumber(modifier, Value(receiver), {p.valueStart, p.valueComplete, nv, modifierParameters});
+        } else {
+            nv = ease(t, p.valueStart, p.valueComplete - p.valueStart, d, &params);
+        }
+        if (tween.rounded) nv = std::floor(nv + 0.5);
+        std::shared_ptr<SpecialProperty> special = p.isSpecialProperty ? lookup(e.specialProperties, p.name()) : nullptr;
+        if (special) {
+            if (special->setValue) {
+                x = tween.properties.extrasOf(p);
+                const Value args[] = {keepTarget, nv, Value(special->parameters), x ? x->extraRecord() : Value(platform::Record::make())};
+                FunctionPtr(special->setValue)->call(Value(special), args);
+            }
+        } else {
+            writeNumber(target, p, nv);
+            if (auto* r = tween.properties.findName(p.nameId)) r->slot = p.slot;  // keep the resolved slot
+        }
+    }
+}
+
+bool Tweens::updateTweenAt(size_t i) {
+    TweenListObj* raw = engine().list.slot(i).get();
+    if (!raw || !raw->listed_ || !(raw->scopeObject() || raw->extras().scope.truthy())) return false;
+    const double cTime = getCurrentTweeningTime(*raw);
+    if (!(cTime >= raw->timeStart)) return true;  // still waiting for its start
+
+    Update update(*raw, cTime);
+    TweenListObj& tween = *raw;
+    bool isOver = false;
+    if (tween.isCaller) {
+        isOver = updateCaller(update);
+    } else {
+        bool mustUpdate = !(tween.skipUpdates >= 1) || tween.updatesSkipped >= tween.skipUpdates;
+        if (cTime >= tween.timeComplete) {
+            isOver = true;
+            mustUpdate = true;
+        }
+        if (!tween.hasStarted) {
+            update.fire(&TweenExtras::onStart, &TweenExtras::onStartParams, &TweenExtras::onStartScope, "onStart");
+            update.readStartValues();
+            mustUpdate = true;
+            tween.hasStarted = true;
+        }
+        if (mustUpdate) {
+            update.writeValues(isOver);
+            tween.updatesSkipped = 0;
+            update.fire(&TweenExtras::onUpdate, &TweenExtras::onUpdateParams, &TweenExtras::onUpdateScope, "onUpdate");
+        } else {
+            tween.updatesSkipped += 1;
+        }
+    }
+    if (isOver) update.fire(&TweenExtras::onComplete, &TweenExtras::onCompleteParams, &TweenExtras::onCompleteScope, "onComplete");
+    return !isOver;
+}
+
+}  // namespace velmora::transitions
