@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
             if (!def->className.empty()) classes.add(def->className, [] { return std::make_shared<platform::MovieClip>(); });
         }
         lib.validate(classes);
-    } catch (const platform::ArtworkError& e) {
+    } catch (const std::exception& e) {  // an ArtworkError, or whatever else stops the load
         std::cerr << e.what() << "\n";
         return 2;
     }

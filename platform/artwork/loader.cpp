@@ -3,21 +3,49 @@
 // children and their motion keys).
 #include "platform/artwork/loader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/artwork/one_line.h"
 
 namespace platform {
 namespace {
 
 using json = nlohmann::json;
 namespace fs = std::filesystem;
+
+// A text from a file as a message quotes it: the first 80 bytes.
+std::string quote(const std::string& s) {
+    constexpr size_t kShown = 80;
+    if (s.size() <= kShown) return "\"" + s + "\"";
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // a character boundary
+    return "\"" + s.substr(0, cut) + "...\"";
+}
+
+// Width and height from a PNG's header (its first chunk is IHDR); {0, 0} when it is not a PNG.
+std::pair<uint32_t, uint32_t> pngSides(const std::string& bytes) {
+    static const char head[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR";
+    if (bytes.size() < 24 || bytes.compare(0, 16, head, 16) != 0) return {0, 0};
+    auto be32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    return {be32(16), be32(20)};
+}
 
 // Where we are, for messages: "assets/screens/start.json: symbol "StartScreen": ...".
 struct Where {
@@ -26,12 +54,22 @@ struct Where {
 
     [[noreturn]] void fail(const std::string& what) const {
         std::string m = file;
-        if (!symbol.empty()) m += ": symbol \"" + symbol + "\"";
-        throw ArtworkError(m + ": " + what);
+        if (!symbol.empty()) m += ": symbol " + quote(symbol);
+        throw ArtworkError(artwork::oneLine(m + ": " + what));
     }
 };
 
+using Limits = ArtworkLimits;
+
 std::string typeName(const json& v) { return v.type_name(); }
+
+// A value as a message shows it: numbers and short texts as they are, anything else by its type
+// (a value may be nested deep or be megabytes long).
+std::string summary(const json& v) {
+    if (v.is_string()) return quote(v.get_ref<const std::string&>());
+    if (v.is_array() || v.is_object()) return "an " + typeName(v);
+    return v.dump();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Typed access with messages
@@ -52,9 +90,14 @@ double number(const Where& w, const json& v, const std::string& what) {
     return v.get<double>();
 }
 
-int integer(const Where& w, const json& v, const std::string& what) {
-    if (!v.is_number_integer()) w.fail(what + " must be a whole number, not " + v.dump());
-    return v.get<int>();
+// A whole number from `lo` to `hi`; one that does not fit is refused, never wrapped.
+int integer(const Where& w, const json& v, const std::string& what, int lo = INT_MIN, int hi = INT_MAX) {
+    if (!v.is_number_integer()) w.fail(what + " must be a whole number, not " + summary(v));
+    int64_t n = v.get<int64_t>();
+    bool wrapped = v.is_number_unsigned() && n < 0;  // above the signed 64-bit range
+    if (wrapped || n < lo || n > hi)
+        w.fail(what + " must be from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " + v.dump());
+    return static_cast<int>(n);
 }
 
 std::string string(const Where& w, const json& v, const std::string& what) {
@@ -87,7 +130,7 @@ std::pair<uint32_t, double> colour(const Where& w, const json& v, const std::str
     std::string s = string(w, v, what);
     bool hex = s.size() > 1 && s[0] == '#' &&
                std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-    if (!hex || (s.size() != 7 && s.size() != 9)) w.fail(what + " must be \"#rrggbb\" or \"#rrggbbaa\", not \"" + s + "\"");
+    if (!hex || (s.size() != 7 && s.size() != 9)) w.fail(what + " must be \"#rrggbb\" or \"#rrggbbaa\", not " + quote(s));
     uint32_t rgb = static_cast<uint32_t>(std::stoul(s.substr(1, 6), nullptr, 16));
     double alpha = s.size() == 9 ? std::stoul(s.substr(7, 2), nullptr, 16) / 255.0 : 1.0;
     return {rgb, alpha};
@@ -162,7 +205,7 @@ void drawPath(const Where& w, const std::string& path, Graphics& g) {
     char cmd = 0;
     size_t i = 0;
     auto next = [&]() -> double {
-        if (i >= tokens.size()) w.fail("path \"" + path + "\": command " + std::string(1, cmd) + " lacks numbers");
+        if (i >= tokens.size()) w.fail("path " + quote(path) + ": command " + std::string(1, cmd) + " lacks numbers");
         try {
             size_t used = 0;
             double d = std::stod(tokens[i], &used);
@@ -170,7 +213,7 @@ void drawPath(const Where& w, const std::string& path, Graphics& g) {
             ++i;
             return d;
         } catch (const std::exception&) {
-            w.fail("path \"" + path + "\": \"" + tokens[i] + "\" is not a number");
+            w.fail("path " + quote(path) + ": " + quote(tokens[i]) + " is not a number");
         }
     };
     double startX = 0, startY = 0;
@@ -181,7 +224,7 @@ void drawPath(const Where& w, const std::string& path, Graphics& g) {
         } else if (cmd == 'M') {
             cmd = 'L';
         } else if (cmd == 0 || cmd == 'Z') {
-            w.fail("path \"" + path + "\" must start with M");
+            w.fail("path " + quote(path) + " must start with M");
         }
         switch (cmd) {
             case 'M': {
@@ -209,7 +252,7 @@ void drawPath(const Where& w, const std::string& path, Graphics& g) {
                 g.lineTo(startX, startY);
                 break;
             default:
-                w.fail("path \"" + path + "\": unknown command \"" + std::string(1, cmd) + "\" (use M, L, Q, C, Z)");
+                w.fail("path " + quote(path) + ": unknown command \"" + std::string(1, cmd) + "\" (use M, L, Q, C, Z)");
         }
     }
 }
@@ -282,6 +325,9 @@ const std::set<std::string> kTextKeys = {"text", "font", "size", "color", "bold"
 TextDef readText(const Where& w, const json& v) {
     TextDef t;
     t.text = string(w, v.at("text"), "text");
+    if (t.text.size() > Limits::kMaxTextBytes)
+        w.fail("a text of " + std::to_string(t.text.size()) + " bytes, more than " +
+               std::to_string(Limits::kMaxTextBytes));
     if (v.contains("font")) t.format.font = string(w, v["font"], "font");
     if (v.contains("size")) t.format.size = number(w, v["size"], "size");
     if (v.contains("color")) t.format.color = colour(w, v["color"], "color").first;
@@ -362,10 +408,56 @@ int frameKey(const Where& w, const std::string& key, const std::string& what) {
     return f;
 }
 
-// Everything one symbol file adds to the library, and where each id came from.
+// What a path is when it is not a regular file, for messages.
+std::string fileKind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "something else";
+}
+
+// Reads a whole regular file of at most `maxBytes` into `bytes`; returns "" or the fault ("a FIFO,
+// not a regular file"). A FIFO, a device or a folder is refused without reading: opening is
+// non-blocking and the kind is checked again on the open file, so nothing waits on a writer that
+// never comes.
+std::string readRegularFile(const fs::path& path, size_t maxBytes, std::string& bytes) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return std::string("cannot read the file: ") + std::strerror(errno);
+    if (!S_ISREG(st.st_mode)) return fileKind(st.st_mode) + ", not a regular file";
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::string("cannot read the file: ") + std::strerror(errno);
+    std::string fault;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) fault = "not a regular file";
+    else if (static_cast<uint64_t>(st.st_size) > maxBytes)
+        fault = std::to_string(st.st_size) + " bytes, more than " + std::to_string(maxBytes);
+    bytes.clear();
+    char buffer[65536];
+    while (fault.empty()) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fault = std::string("cannot read the file: ") + std::strerror(errno);
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+        if (bytes.size() > maxBytes) fault = "grew beyond " + std::to_string(maxBytes) + " bytes while read";
+    }
+    ::close(fd);
+    return fault;
+}
+
+// What the artwork has loaded so far: where each id came from, and what counts against the bounds.
 struct Loaded {
     std::map<std::string, std::string> fileOfSymbol;
+    size_t bytesRead = 0;      // files
+    size_t timelineBytes = 0;  // frames and their placements
+    uint64_t imagePixels = 0;
 };
+
+void countRead(const Where& w, Loaded& loaded, size_t bytes) {
+    loaded.bytesRead += bytes;
+    if (loaded.bytesRead > Limits::kMaxReadBytes)
+        w.fail("the artwork's files come to more than " + std::to_string(Limits::kMaxReadBytes >> 20) + " MB");
+}
 
 class SymbolReader {
 public:
@@ -434,9 +526,24 @@ private:
     void loadImage(const std::string& rel) {
         if (lib_.image(rel)) return;
         fs::path p = assetsDir_ / rel;
-        if (!fs::is_regular_file(p)) where_.fail("missing image \"" + rel + "\"");
-        auto data = BitmapData::fromPngFile(p.string());
-        if (!data) where_.fail("image \"" + rel + "\" is not a readable PNG");
+        std::error_code ec;
+        if (!fs::exists(p, ec)) where_.fail("missing image " + quote(rel));
+        std::string bytes;
+        std::string fault = readRegularFile(p, Limits::kMaxReadBytes, bytes);
+        if (!fault.empty()) where_.fail("image " + quote(rel) + ": " + fault);
+        countRead(where_, loaded_, bytes.size());
+        // The sides come from the PNG header, before anything is decoded.
+        auto [width, height] = pngSides(bytes);
+        if (width == 0 || height == 0) where_.fail("image " + quote(rel) + " is not a readable PNG");
+        const uint32_t maxSide = BitmapData::kMaxImageSide;
+        if (width > maxSide || height > maxSide)
+            where_.fail("image " + quote(rel) + " is " + std::to_string(width) + " x " + std::to_string(height) +
+                        " px, more than " + std::to_string(maxSide) + " a side");
+        loaded_.imagePixels += uint64_t(width) * height;
+        if (loaded_.imagePixels > Limits::kMaxImagePixels)
+            where_.fail("the artwork's images come to more than " + std::to_string(Limits::kMaxImagePixels) + " pixels");
+        auto data = BitmapData::fromPng(bytes);
+        if (!data) where_.fail("image " + quote(rel) + " is not a readable PNG");
         lib_.addImage(rel, std::move(data));
     }
 
@@ -450,22 +557,24 @@ private:
         // How many frames: given, or the last frame anything mentions.
         int total = 1;
         bool fixed = v.contains("frames");
-        if (fixed) {
-            total = integer(where_, v["frames"], "frames");
-            if (total < 1) where_.fail("frames must be at least 1");
-        }
+        if (fixed) total = integer(where_, v["frames"], "frames", 1, Limits::kMaxFrames);
         const json empty = json::array();
         const json& children = v.contains("children") ? expectArray(where_, v["children"], "children") : empty;
+        if (children.size() > Limits::kMaxChildren)
+            where_.fail(std::to_string(children.size()) + " children, more than " + std::to_string(Limits::kMaxChildren));
         if (!fixed) {
             for (const auto& c : children) {
                 if (c.is_object() && c.contains("frames")) total = std::max(total, span(c["frames"]).second);
             }
             if (v.contains("labels") && v["labels"].is_object()) {
                 for (const auto& [label, f] : v["labels"].items()) {
-                    if (f.is_number_integer()) total = std::max(total, f.get<int>());
+                    // Frames out of range are left to the labels' own check.
+                    if (f.is_number_integer() && f.get<int64_t>() > 0 && f.get<int64_t>() <= Limits::kMaxFrames)
+                        total = std::max(total, static_cast<int>(f.get<int64_t>()));
                 }
             }
         }
+        countTimeline(total * sizeof(FrameDef));
         def.frames.resize(total);
 
         readLabels(v, def);
@@ -481,7 +590,9 @@ private:
             shape->frames.resize(1);
             drawAll(where_, v["draw"], shape->graphics);
             add(shape);
-            for (auto& frame : def.frames) frame.placements.push_back({"draw", "", shape->id, 0, {}});
+            Placement drawing{"draw", "", shape->id, 0, {}};
+            countTimeline(total * placementBytes(drawing));
+            for (auto& frame : def.frames) frame.placements.push_back(drawing);
         }
         for (const auto& c : children) readChild(c, def, ++index);
 
@@ -499,7 +610,7 @@ private:
         if (!v.contains("labels")) return;
         const json& labels = expectObject(where_, v["labels"], "labels");
         for (const auto& [label, f] : labels.items()) {
-            int frame = integer(where_, f, "the frame of label \"" + label + "\"");
+            int frame = integer(where_, f, "the frame of label " + quote(label), 1, Limits::kMaxFrames);
             if (frame < 1 || frame > def.totalFrames())
                 where_.fail("label \"" + label + "\" on frame " + std::to_string(frame) + ", beyond the " +
                             std::to_string(def.totalFrames()) + " frames");
@@ -519,9 +630,10 @@ private:
                 where_.fail("missing sound \"" + name + "\" (sounds/" + name + ".wav)");
             std::vector<int> list;
             if (frames.is_array()) {
-                for (const auto& f : frames) list.push_back(integer(where_, f, "the frame of sound \"" + name + "\""));
+                for (const auto& f : frames)
+                    list.push_back(integer(where_, f, "the frame of sound " + quote(name), 1, Limits::kMaxFrames));
             } else {
-                list.push_back(integer(where_, frames, "the frame of sound \"" + name + "\""));
+                list.push_back(integer(where_, frames, "the frame of sound " + quote(name), 1, Limits::kMaxFrames));
             }
             for (int frame : list) {
                 if (frame < 1 || frame > def.totalFrames())
@@ -536,10 +648,27 @@ private:
 
     // "frames": n (one frame) or [first, last]; absent: all frames.
     std::pair<int, int> span(const json& v) const {
-        if (v.is_number_integer()) return {v.get<int>(), v.get<int>()};
+        if (v.is_number_integer()) {
+            int f = integer(where_, v, "frames of a child", 1, Limits::kMaxFrames);
+            return {f, f};
+        }
         auto s = numbers(where_, v, "frames of a child", 2);
-        if (s[0] != std::floor(s[0]) || s[1] != std::floor(s[1])) where_.fail("frames of a child must be whole numbers");
+        for (double f : s) {
+            if (f != std::floor(f) || f < 1 || f > Limits::kMaxFrames)
+                where_.fail("frames of a child must be whole numbers from 1 to " + std::to_string(Limits::kMaxFrames));
+        }
         return {static_cast<int>(s[0]), static_cast<int>(s[1])};
+    }
+
+    static size_t placementBytes(const Placement& p) {
+        return sizeof(Placement) + p.id.size() + p.name.size() + p.symbol.size();
+    }
+
+    void countTimeline(size_t bytes) {
+        loaded_.timelineBytes += bytes;
+        if (loaded_.timelineBytes > Limits::kMaxTimelineBytes)
+            where_.fail("the artwork's timelines come to more than " + std::to_string(Limits::kMaxTimelineBytes >> 20) +
+                        " MB (each frame holds its own copy of every child on it)");
     }
 
     void readChild(const json& c, SymbolDef& def, int index) {
@@ -548,7 +677,7 @@ private:
         allowed.insert({"symbol", "draw", "text", "name", "id", "frames", "depth", "keys"});
         allowKeys(where_, c, allowed, "a child");
         std::string name = c.contains("name") ? string(where_, c["name"], "name") : "";
-        std::string label = name.empty() ? "child " + std::to_string(index) : "child \"" + name + "\"";
+        std::string label = name.empty() ? "child " + std::to_string(index) : "child " + quote(name);
 
         int sources = c.contains("symbol") + c.contains("draw") + c.contains("text");
         if (sources != 1) where_.fail(label + " needs exactly one of \"symbol\", \"draw\" or \"text\"");
@@ -617,6 +746,7 @@ private:
                 else keys.push_back(key);
             }
         }
+        countTimeline(static_cast<size_t>(last - first + 1) * placementBytes(p));
         size_t k = 0;
         for (int f = first; f <= last; ++f) {
             while (k + 1 < keys.size() && keys[k + 1].frame <= f) ++k;
@@ -641,24 +771,29 @@ private:
 // Files
 
 // Parses JSON, rejecting a key that appears twice in one object (JSON readers keep the last one
-// silently, which would hide a duplicated label).
-json parseFile(const fs::path& path, const std::string& shown) {
+// silently, which would hide a duplicated label) and nesting deeper than the bound, before the
+// deeper values are built.
+json parseFile(const fs::path& path, const std::string& shown, Loaded& loaded) {
     Where w{shown, ""};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) w.fail("cannot read the file");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text;
+    std::string fault = readRegularFile(path, Limits::kMaxFileBytes, text);
+    if (!fault.empty()) w.fail(fault);
+    countRead(w, loaded, text.size());
 
     std::vector<std::set<std::string>> keys;
-    auto callback = [&](int, json::parse_event_t event, json& parsed) {
+    auto callback = [&](int depth, json::parse_event_t event, json& parsed) {
+        // `depth` counts the arrays and objects around the one that starts.
+        bool starts = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+        if (starts && depth >= Limits::kMaxJsonDepth)
+            w.fail("JSON nested deeper than " + std::to_string(Limits::kMaxJsonDepth) + " levels");
         if (event == json::parse_event_t::object_start) keys.emplace_back();
         else if (event == json::parse_event_t::object_end) keys.pop_back();
         else if (event == json::parse_event_t::key && !keys.back().insert(parsed.get<std::string>()).second)
-            w.fail("duplicate key \"" + parsed.get<std::string>() + "\"");
+            w.fail("duplicate key " + quote(parsed.get<std::string>()));
         return true;
     };
     try {
-        return json::parse(text.str(), callback);
+        return json::parse(text, callback);
     } catch (const json::exception& e) {
         // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the tag;
         // a number too large for a double ("out_of_range.406") is malformed JSON too.
@@ -668,24 +803,28 @@ json parseFile(const fs::path& path, const std::string& shown) {
     }
 }
 
-std::vector<std::string> listFiles(const fs::path& dir, const std::string& dirShown) {
+std::vector<std::string> listFiles(const fs::path& dir, const std::string& dirShown, Loaded& loaded) {
     fs::path manifest = dir / "manifest.json";
     std::vector<std::string> files;
-    if (fs::exists(manifest)) {
+    std::error_code ec;
+    if (fs::exists(manifest, ec)) {
         std::string shown = dirShown + "/manifest.json";
         Where w{shown, ""};
-        json m = parseFile(manifest, shown);
+        json m = parseFile(manifest, shown, loaded);
         expectObject(w, m, "the manifest");
         allowKeys(w, m, {"files"}, "the manifest");
         if (!m.contains("files")) w.fail("the manifest needs \"files\"");
         for (const auto& f : expectArray(w, m["files"], "files")) files.push_back(string(w, f, "a file name"));
         return files;
     }
-    if (!fs::is_directory(dir)) throw ArtworkError(dirShown + ": no such assets folder");
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".json")
-            files.push_back(fs::relative(entry.path(), dir).generic_string());
+    Where w{dirShown, ""};
+    if (!fs::is_directory(dir, ec)) w.fail("no such assets folder");
+    fs::recursive_directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec) && it->path().extension() == ".json")
+            files.push_back(it->path().lexically_relative(dir).generic_string());
     }
+    if (ec) w.fail("cannot list the folder: " + ec.message());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -697,18 +836,109 @@ void checkReferences(const SymbolLibrary& lib) {
         for (size_t f = 0; f < def->frames.size(); ++f) {
             for (const auto& p : def->frames[f].placements) {
                 if (!lib.find(p.symbol)) {
-                    std::string child = p.name.empty() ? "a child" : "child \"" + p.name + "\"";
-                    w.fail(child + " on frame " + std::to_string(f + 1) + " uses unknown symbol \"" + p.symbol + "\"");
+                    std::string child = p.name.empty() ? "a child" : "child " + quote(p.name);
+                    w.fail(child + " on frame " + std::to_string(f + 1) + " uses unknown symbol " + quote(p.symbol));
                 }
             }
         }
         if (def->kind == SymbolDef::Kind::Button) {
             for (const auto* s : {&def->button.up, &def->button.over, &def->button.down, &def->button.hit}) {
-                if (!lib.find(*s)) w.fail("button state uses unknown symbol \"" + *s + "\"");
+                if (!lib.find(*s)) w.fail("button state uses unknown symbol " + quote(*s));
             }
         }
     }
 }
+
+// Symbols inside symbols, through the children of any frame and through button states: no symbol
+// contains itself, nesting stays within its bound, and one instance holds a bounded number of
+// display objects on any frame (a few children each nested a few levels would otherwise build
+// millions). Recursion here is bounded by the nesting bound. References are checked before.
+class NestingCheck {
+public:
+    explicit NestingCheck(const SymbolLibrary& lib) : lib_(lib) {}
+
+    void run() {
+        // In file and id order, so that the fault reported does not depend on hashing.
+        std::vector<const SymbolDef*> defs;
+        for (const auto& [id, def] : lib_.symbols()) defs.push_back(def.get());
+        std::sort(defs.begin(), defs.end(), [](auto* a, auto* b) { return std::tie(a->file, a->id) < std::tie(b->file, b->id); });
+        for (const SymbolDef* def : defs) visit(*def);
+    }
+
+private:
+    struct Size {
+        int levels;      // 1 for a symbol without children
+        size_t objects;  // display objects of one instance on its fullest frame
+    };
+
+    const Size& visit(const SymbolDef& def) {
+        if (auto it = done_.find(def.id); it != done_.end()) return it->second;
+        auto again = std::find(path_.begin(), path_.end(), &def);
+        if (again != path_.end()) {
+            std::vector<const SymbolDef*> loop(again, path_.end());
+            loop.push_back(&def);
+            Where{def.file, def.id}.fail("contains itself: " + chain(loop));
+        }
+        path_.push_back(&def);
+        if (path_.size() > size_t(Limits::kMaxNesting)) tooDeep();
+
+        Size size{1, 1};
+        auto add = [&](const std::string& id, size_t& objects) {
+            const Size& inner = visit(*lib_.find(id));
+            if (path_.size() + inner.levels > size_t(Limits::kMaxNesting)) tooDeep(lib_.find(id));
+            size.levels = std::max(size.levels, 1 + inner.levels);
+            objects += inner.objects;
+            return objects <= Limits::kMaxObjects;
+        };
+        auto tooMany = [&](const std::string& where) {
+            Where{def.file, def.id}.fail("one instance holds more than " + std::to_string(Limits::kMaxObjects) +
+                                         " display objects" + where);
+        };
+        if (def.kind == SymbolDef::Kind::Button) {
+            const std::string* states[] = {&def.button.up, &def.button.over, &def.button.down, &def.button.hit};
+            for (const std::string* state : states) {
+                if (!state->empty() && !add(*state, size.objects)) tooMany("");
+            }
+        }
+        for (size_t f = 0; f < def.frames.size(); ++f) {
+            size_t objects = 1;
+            for (const auto& p : def.frames[f].placements) {
+                if (!add(p.symbol, objects)) tooMany(" on frame " + std::to_string(f + 1));
+            }
+            size.objects = std::max(size.objects, objects);
+        }
+        path_.pop_back();
+        return done_[def.id] = size;
+    }
+
+    // The chain so far, and the symbol below whose own nesting takes it over the bound.
+    [[noreturn]] void tooDeep(const SymbolDef* below = nullptr) const {
+        auto symbols = path_;
+        if (below) symbols.push_back(below);
+        Where{path_.front()->file, path_.front()->id}.fail("symbols nested deeper than " +
+                                                           std::to_string(Limits::kMaxNesting) + " levels: " +
+                                                           chain(symbols) + (below ? " > ..." : ""));
+    }
+
+    // "A > B > C", or "A > B > C > ... > Y > Z (70 symbols)" for a long chain.
+    static std::string chain(const std::vector<const SymbolDef*>& symbols) {
+        std::string out;
+        for (size_t i = 0; i < symbols.size(); ++i) {
+            bool shown = symbols.size() <= 6 || i < 3 || i + 2 >= symbols.size();
+            if (!shown) {
+                if (i == 3) out += " > ...";
+                continue;
+            }
+            out += (i ? " > " : "") + quote(symbols[i]->id);
+        }
+        if (symbols.size() > 6) out += " (" + std::to_string(symbols.size()) + " symbols)";
+        return out;
+    }
+
+    const SymbolLibrary& lib_;
+    std::vector<const SymbolDef*> path_;
+    std::unordered_map<std::string, Size> done_;
+};
 
 }  // namespace
 
@@ -718,12 +948,13 @@ void loadArtwork(const std::string& assetsDir, SymbolLibrary& lib) {
     const std::string dirShown = dir.filename().string();
 
     Loaded loaded;
-    for (const auto& rel : listFiles(dir, dirShown)) {
+    for (const auto& rel : listFiles(dir, dirShown, loaded)) {
         std::string shown = dirShown + "/" + rel;
         Where w{shown, ""};
         fs::path path = dir / rel;
-        if (!fs::is_regular_file(path)) w.fail("missing file");
-        json doc = parseFile(path, shown);
+        std::error_code ec;
+        if (!fs::exists(path, ec)) w.fail("missing file");
+        json doc = parseFile(path, shown, loaded);
         expectObject(w, doc, "a symbol file");
         allowKeys(w, doc, {"symbols"}, "a symbol file");
         if (!doc.contains("symbols")) w.fail("a symbol file needs \"symbols\"");
@@ -732,6 +963,7 @@ void loadArtwork(const std::string& assetsDir, SymbolLibrary& lib) {
         }
     }
     checkReferences(lib);
+    NestingCheck(lib).run();
 }
 
 }  // namespace platform

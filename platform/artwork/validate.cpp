@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/artwork/one_line.h"
 #include "platform/core/timeline.h"
 
 namespace platform {
@@ -38,7 +39,7 @@ void SymbolLibrary::validate(const ClassRegistry& classes) const {
     for (const SymbolDef* def : defs) {
         std::string where = def->file + ": symbol \"" + def->id + "\"";
         if (!def->className.empty()) where += " (" + def->className + ")";
-        auto fail = [&](const std::string& what) { throw ArtworkError(where + ": " + what); };
+        auto fail = [&](const std::string& what) { throw ArtworkError(artwork::oneLine(where + ": " + what)); };
 
         // Labels: one frame each, and the label table agrees with the frames.
         std::map<std::string, int> onFrames;

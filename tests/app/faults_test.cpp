@@ -21,6 +21,7 @@
 #include "app/settings.h"
 #include "platform/core/runtime.h"
 #include "platform/services/local_store.h"
+#include "tests/platform/artwork_hostile_cases.h"
 #include "tests/test_support/http_server.h"
 
 namespace {
@@ -201,6 +202,22 @@ TEST_F(Faults, ArtworkFolderMissingAFile) {
                           (dir / "store").string()});
         EXPECT_EQ(status, c.status) << c.removed << "\n" << err;
         EXPECT_NE(err.find(c.said), std::string::npos) << c.removed << "\n" << err;
+    }
+}
+
+// Broken and hostile artwork (the loader's table): the program stops with status 2 and one line
+// naming the file, the symbol and the fault, before any screen is built.
+TEST_F(Faults, HostileArtworkEndsWithOneLine) {
+    for (const auto& c : artwork_test::hostileArtwork()) {
+        SCOPED_TRACE(c.name);
+        artwork_test::ScratchAssets assets;
+        c.make(assets);
+        int status = run({"--headless", "--frames", "3", "--assets", assets.dir(), "--store-dir", (dir / "store").string()});
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(err.rfind("tallimoo: artwork error: " + artwork_test::namedIn(c), 0), 0u) << err;
+        EXPECT_NE(err.find(c.fault), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_FALSE(fs::exists(dir / "store"));
     }
 }
 

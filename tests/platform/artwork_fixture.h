@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,12 @@ public:
     }
     void writeAll(const std::map<std::string, std::string>& files) const {
         for (const auto& [rel, text] : files) write(rel, text);
+    }
+    // Entries that are not regular files, where a file is expected.
+    void makeFifo(const std::string& rel) const { ASSERT_EQ(::mkfifo((dir_ / rel).c_str(), 0644), 0) << rel; }
+    void makeFolder(const std::string& rel) const { std::filesystem::create_directories(dir_ / rel); }
+    void link(const std::string& rel, const std::string& target) const {
+        std::filesystem::create_symlink(target, dir_ / rel);
     }
     std::string dir() const { return dir_.string(); }
 
