@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -126,6 +127,9 @@ ProgramOptions parseOptions(const std::vector<std::string>& args) {
 }
 
 int runProgram(const std::vector<std::string>& args) {
+    // A write beyond the file size limit (ulimit -f) is a failed write, reported where it
+    // happens (the local store), not a signal that kills the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     ProgramOptions options;
     try {
         options = parseOptions(args);

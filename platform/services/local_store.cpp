@@ -128,7 +128,6 @@ bool LocalStore::flush() {
 
     std::error_code ec;
     fs::create_directories(folder_, ec);
-    std::string temp = (fs::path(folder_) / ("." + name_ + ".json.tmp")).string();
     // Said on stderr as well as in the trace: the player's settings now live only as long as
     // this run, and the file keeps what it held before.
     auto fail = [&](const char* step) {
@@ -137,7 +136,10 @@ bool LocalStore::flush() {
         std::cerr << "tallimoo: " << line << " (an earlier file is left as it was)\n";
         return false;
     };
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The temporary file gets a fresh name and is created exclusively: others may write to the
+    // folder, and a link planted at a known name would be followed, a leftover entry would block.
+    std::string temp = (fs::path(folder_) / ("." + name_ + ".json.XXXXXX")).string();
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return fail("open");
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     int savedErrno = errno;

@@ -5,8 +5,10 @@
 // once, when the store is opened; a missing file is an empty store, and a file that cannot be
 // read or parsed is ignored with one trace line (the store starts empty). Entries of another
 // kind (objects, arrays, booleans) or of absurd size are dropped one by one. flush() writes the
-// whole store atomically: a temporary file in the same folder, fsync, rename over the old one;
-// a failed write leaves the old file as it was and is traced and said on stderr.
+// whole store atomically: a temporary file of a fresh name, created exclusively in the same
+// folder (readable by the user only), fsync, rename over the old one. Nothing planted in the
+// folder is followed: a link at the store's own name is replaced, not written through. A failed
+// write leaves the old file as it was and is traced and said on stderr.
 #pragma once
 
 #include <cstddef>

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,8 +20,8 @@
 #include "app/data/GameData.h"
 #include "app/settings.h"
 #include "platform/core/runtime.h"
-#include "platform/services/local_store.h"
 #include "tests/platform/artwork_hostile_cases.h"
+#include "tests/test_support/child_process.h"
 #include "tests/test_support/http_server.h"
 
 namespace {
@@ -71,11 +71,15 @@ protected:
         fs::remove_all(dir);
     }
 
-    // Runs the whole program; returns its status and keeps what it wrote on stderr.
-    int run(const std::vector<std::string>& args) {
+    static void freshProgram() {
         platform::Runtime::reset();
         data::GameData::reset();
         app::Settings::current() = app::Settings::builtIn();
+    }
+
+    // Runs the whole program; returns its status and keeps what it wrote on stderr.
+    int run(const std::vector<std::string>& args) {
+        freshProgram();
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
         int status = app::runProgram(args);
@@ -153,30 +157,37 @@ TEST_F(Faults, UnwritableStoreFolderIsSaidAndTheGameRunsOn) {
         << err;
 }
 
-// A full disk: the write fails part way (here at the file size limit, which needs no root), the
-// store file keeps what it held and no temporary file is left.
+// A full disk: the write fails part way (here at the file size limit, which needs no root, in a
+// child process). The limit's signal does not end the game: the failure is said, the store file
+// keeps what it held, no temporary file is left and the round goes on.
 TEST_F(Faults, FullDiskKeepsTheStoreFile) {
+    test_support::HttpServer server;
+    server.serve("/gamead/adnew0113.asp?OsType=IOS&code=615274093", "Kitty|101|kitty#5#12#noad");
+    std::ofstream(dir / "config.json") << R"({"promoHost": ")" + server.host() + R"("})";
+    std::ofstream(dir / "script.txt") << "until exists gametxt0 500\nframes 5\ntap play_mc\nexpect label game\n";
+    const fs::path store = dir / "store";
+    fs::create_directories(store);
     const std::string old = R"({"Ad_y": 10})";
-    std::ofstream(dir / "Pemberlo.json") << old;
-    auto store = platform::LocalStore::open("Pemberlo", dir.string());
-    store->set("Ad_ID", platform::Value(std::string(4000, 'x')));
+    std::ofstream(store / "Pemberlo.json") << old;
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 1024;
-    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool written = store->flush();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, oldHandler);
+    auto child = test_support::runInChild([&] {
+        rlimit small{};
+        getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = old.size();  // the new settings need more
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 100;
+        freshProgram();
+        return app::runProgram({"--headless", "--config", (dir / "config.json").string(), "--script",
+                                (dir / "script.txt").string(), "--store-dir", store.string()});
+    });
 
-    EXPECT_FALSE(written);
-    EXPECT_EQ(readFile(dir / "Pemberlo.json"), old);
-    EXPECT_FALSE(fs::exists(dir / ".Pemberlo.json.tmp"));
-    // Once there is room again the same store writes its settings.
-    EXPECT_TRUE(store->flush());
-    EXPECT_NE(readFile(dir / "Pemberlo.json").find("Ad_ID"), std::string::npos);
+    ASSERT_TRUE(WIFEXITED(child.waitStatus)) << "ended by signal " << WTERMSIG(child.waitStatus);
+    EXPECT_EQ(WEXITSTATUS(child.waitStatus), 0) << child.err;
+    EXPECT_NE(child.err.find("tallimoo: local store " + (store / "Pemberlo.json").string() +
+                             " not written: write: File too large"),
+              std::string::npos)
+        << child.err;
+    EXPECT_EQ(readFile(store / "Pemberlo.json"), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(store), fs::directory_iterator()), 1);  // no temporary left
 }
 
 // An artwork folder missing a file: the program names it and stops, or runs when the file is

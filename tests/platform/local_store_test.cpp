@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "platform/core/runtime.h"
 #include "platform/services/local_store.h"
+#include "tests/test_support/child_process.h"
 
 namespace platform {
 namespace {
@@ -116,16 +122,99 @@ TEST_F(LocalStoreTest, FlushCreatesAMissingFolder) {
     EXPECT_TRUE(fs::exists(dir / "a" / "b" / "Pemberlo.json"));
 }
 
+// The write fails part way, here at the file size limit (in a child process, which ignores the
+// limit's signal as the program does): the old file stays as it was, the failure is reported and
+// no temporary file is left. Once there is room again the same settings are written.
 TEST_F(LocalStoreTest, FailedWriteKeepsTheOldFileAndIsReported) {
     const std::string old = R"({"Ad_y": 10, "Ad_ID": "noad"})";
     writeFile(old);
     auto store = LocalStore::open("Pemberlo", dir.string());
     store->set("Ad_y", Value(99));
-    // The temporary file cannot be made: a folder sits where it would go.
-    fs::create_directory(dir / ".Pemberlo.json.tmp");
-    EXPECT_FALSE(store->flush());
+    store->set("Ad_ID", Value(std::string(1000, 'x')));
+
+    auto child = test_support::runInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small{};
+        getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 512;
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 100;
+        return (!store->flush() && traces() == 1u) ? 0 : 1;
+    });
+    ASSERT_TRUE(WIFEXITED(child.waitStatus));
+    EXPECT_EQ(WEXITSTATUS(child.waitStatus), 0) << child.err;
+    EXPECT_NE(child.err.find("not written: write: File too large"), std::string::npos) << child.err;
     EXPECT_EQ(readFile(), old);
-    EXPECT_EQ(traces(), 1u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(nlohmann::json::parse(readFile())["Ad_y"], 99);
+}
+
+// Others may write to the store's folder. What they plant there is never followed, never blocks
+// a later write (unless it takes the store's own name as a folder), and the file outside the
+// folder that a link points to keeps what it held.
+TEST_F(LocalStoreTest, PlantedEntriesAreNotFollowedAndDoNotBlockTheWrite) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& folder, const fs::path& outside)> plant;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"link at the former temporary name",
+         [](const fs::path& d, const fs::path& outside) { fs::create_symlink(outside, d / ".Pemberlo.json.tmp"); }, true},
+        {"folder at the former temporary name",
+         [](const fs::path& d, const fs::path&) { fs::create_directory(d / ".Pemberlo.json.tmp"); }, true},
+        {"stale temporary files",
+         [](const fs::path& d, const fs::path&) {
+             std::ofstream(d / ".Pemberlo.json.tmp") << "{\"Ad_y\": 1";
+             std::ofstream(d / ".Pemberlo.json.a1B2c3") << "{\"Ad_y\": 2";
+         },
+         true},
+        {"link at the store's own name",
+         [](const fs::path& d, const fs::path& outside) {
+             fs::remove(d / "Pemberlo.json");
+             fs::create_symlink(outside, d / "Pemberlo.json");
+         },
+         true},
+        {"folder at the store's own name",
+         [](const fs::path& d, const fs::path&) {
+             fs::remove(d / "Pemberlo.json");
+             fs::create_directory(d / "Pemberlo.json");
+         },
+         false},
+    };
+    const fs::path folder = dir / "store", outside = dir / "outside.txt";
+    const std::string precious = "the user's own file\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime::reset();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::ofstream(folder / "Pemberlo.json") << R"({"Ad_y": 10})";
+        std::ofstream(outside) << precious;
+        c.plant(folder, outside);
+        std::set<std::string> planted;
+        for (const auto& e : fs::directory_iterator(folder)) planted.insert(e.path().filename().string());
+
+        auto store = LocalStore::open("Pemberlo", folder.string());
+        store->set("Ad_y", Value(-20));
+        Runtime::reset();
+        EXPECT_EQ(store->flush(), c.writes);
+
+        std::ifstream in(outside);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), precious);
+        std::set<std::string> now;
+        for (const auto& e : fs::directory_iterator(folder)) now.insert(e.path().filename().string());
+        planted.insert("Pemberlo.json");
+        EXPECT_EQ(now, planted);  // nothing left behind, nothing planted removed
+        if (c.writes) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "Pemberlo.json")));
+            std::ifstream written(folder / "Pemberlo.json");
+            EXPECT_EQ(nlohmann::json::parse(written), nlohmann::json::parse(R"({"Ad_y": -20})"));
+        } else {
+            EXPECT_EQ(traces(), 1u);
+        }
+    }
 }
 
 TEST_F(LocalStoreTest, UnwritableFolderDoesNotCrash) {
