@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -60,8 +61,10 @@ std::string readFile(const fs::path& p) {
 class Faults : public ::testing::Test {
 protected:
     void SetUp() override {
+        // One folder per process as well as per test: other checkouts on the machine run the same tests.
         dir = fs::temp_directory_path() /
-              ("tallimoo_faults_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("tallimoo_faults_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

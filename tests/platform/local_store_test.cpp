@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -25,8 +26,10 @@ class LocalStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Runtime::reset();
+        // One folder per process as well as per test: other checkouts on the machine run the same tests.
         dir = fs::temp_directory_path() /
-              ("tallimoo_store_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("tallimoo_store_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
