@@ -72,8 +72,13 @@ void DesktopUrlOpener::collect(bool wait) {
 #else
 
 bool DesktopUrlOpener::open(const std::string& url, std::string& reason) {
+#if SDL_VERSION_ATLEAST(2, 0, 14)
     if (SDL_OpenURL(url.c_str()) == 0) return true;
     reason = SDL_GetError();
+#else
+    (void)url;
+    reason = "this SDL cannot open addresses";
+#endif
     return false;
 }
 
