@@ -225,6 +225,20 @@ def round_button(sid, colours, icon, r=30):
     }
 
 
+def pops_in(sign):
+    """A task's "done" sign that pops in when its task shows it: the sign's look becomes the sprite
+    "<id>Face", and the sign a clip of the looping class that grows the face in with a bounce over
+    frames 1-12 and then sways it gently over frames 13-33, which repeat. The task holds the clip
+    on its first frame until success shows and plays it."""
+    face = dict(sign, id=sign["id"] + "Face", kind="sprite")
+    sway = {"13": {"rotation": 0, "y": 0}, "23": {"rotation": -2, "y": -4, "ease": "inOut"},
+            "33": {"rotation": 0, "y": 0, "ease": "inOut"}}
+    grow = {"1": {"scale": 0.2, "alpha": 0}, "8": {"scale": 1.12, "alpha": 1, "ease": "out"},
+            "12": {"scale": 1, "ease": "inOut"}}
+    return [face, {"id": sign["id"], "class": "_fla::Timeline_165", "frames": 33,
+                   "children": [{"symbol": face["id"], "keys": {**grow, **sway}}]}]
+
+
 def panel(x, y, w, h, fill="#fffaf2"):
     """A soft rounded panel with a shadow."""
     return [rrect(x, y + 8, w, h, 28, "#00000030"), rrect(x, y, w, h, 28, fill, ln(5)),
@@ -480,10 +494,25 @@ def end_screen(sid, cls, title, subtitle, title_colour, ready):
 
 
 def knock_sign():
-    return {"id": "KnockSign", "kind": "sprite", "draw": [
+    """The knock sign: a speech bubble that shakes twice with each "knock", with marks flashing at
+    its sides, then rests a moment; its 20 frames repeat for as long as it is shown."""
+    card = {"id": "KnockSignCard", "kind": "sprite", "draw": [
         path("M -104 -34 Q -108 -50 -88 -50 L 94 -50 Q 110 -50 108 -34 L 108 22 Q 110 38 92 38 L -40 38 L -64 60 "
              "L -58 38 L -88 38 Q -108 38 -104 22 Z", "#fff36a", ln(4)),
     ], "children": outlined_text("Knock knock!", 2, -6, 220, 26, "#ff5a4f", outline=WHITE, thickness=2)}
+    marks = {"id": "KnockMarks", "kind": "shape", "draw": [
+        path("M -118 -30 Q -128 -6 -118 18 M -130 -40 Q -142 -6 -130 28", None, ln(5, "#ff5a4f")),
+        path("M 122 -30 Q 132 -6 122 18 M 134 -40 Q 146 -6 134 28", None, ln(5, "#ff5a4f")),
+    ]}
+    shake = {"1": {"rotation": -9, "scale": 1}, "3": {"rotation": 9, "scale": 1.15, "ease": "out"},
+             "6": {"rotation": -7, "scale": 1, "ease": "inOut"}, "8": {"rotation": 9, "scale": 1.15, "ease": "out"},
+             "11": {"rotation": 0, "scale": 1, "ease": "inOut"}, "20": {"rotation": -6, "ease": "inOut"}}
+    sign = {"id": "KnockSign", "frames": 20, "children": [
+        {"symbol": "KnockMarks", "frames": [2, 4]},
+        {"symbol": "KnockMarks", "frames": [7, 9]},
+        {"symbol": "KnockSignCard", "keys": shake},
+    ]}
+    return [card, marks, sign]
 
 
 def game_screen():
@@ -538,7 +567,7 @@ def game_screen():
             rrect(236, 222, 458, 236, 30, "#00000025"),
             rrect(236, 214, 458, 236, 30, "#fff7fbd0", ln(4)),
         ], "children": btns},
-        knock_sign(),
+        *knock_sign(),
         {"id": "KnockSound", "class": "_fla::Timeline_96", "frames": 2, "sounds": {"knock": 2}},
         {"id": "PausePanel", "kind": "sprite", "draw": [rect(0, 0, 800, 600, "#3a234099")] + panel(220, 170, 360, 260),
          "children": [*outlined_text("Paused", 400, 245, 300, 50, "#8fd3ff", thickness=4),
@@ -559,7 +588,8 @@ def game_screen():
             {"symbol": "TaskButtons", "name": "btns_mc"},
             {"symbol": "PauseButton", "name": "pause_mc", "x": 115, "y": 45},
             {"symbol": "TaskPanel", "name": "panel_mc"},
-            {"symbol": "KnockSign", "name": "knock_mc", "x": 270, "y": 100},
+            # Clear of the pause button also at the height of its shake.
+            {"symbol": "KnockSign", "name": "knock_mc", "x": 290, "y": 100},
             # The pause panel covers the task buttons, the pause button and an open task, never
             # the home button: home ends the round at any moment, also while paused.
             {"symbol": "PausePanel", "name": "pausePanel_mc"},

@@ -30,7 +30,11 @@ void BaseGame::init() {
     if (initialised_) return;  // a clip taken off and put back on the stage is set up once
     initialised_ = true;
     addEventListener(et::REMOVED_FROM_STAGE, initListener(this, &BaseGame::onRemoved));
-    if (done_mc) done_mc->setVisible(false);
+    if (done_mc) {
+        // The sign's own timeline (its animation in) waits on its first frame until it shows.
+        done_mc->setVisible(false);
+        done_mc->gotoAndStop(1);
+    }
     if (exit_mc) {
         exit_mc->addEventListener(et::CLICK, EventListener::method(this, &BaseGame::exit_handler));
         minigames::applyButtonEffect(exit_mc);
@@ -51,7 +55,10 @@ void BaseGame::exit_handler(platform::MouseEvent&) {
 
 void BaseGame::complete() {
     dispatchEvent(platform::Event::make(TASK_COMPLETE, true, false));
-    if (done_mc) done_mc->setVisible(true);
+    if (done_mc) {
+        done_mc->setVisible(true);
+        done_mc->play();
+    }
 }
 
 }  // namespace ui

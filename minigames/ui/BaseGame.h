@@ -1,5 +1,6 @@
 // The base of the eight task games. A task clip sets itself up as soon as it is on the stage:
-// the "done" sign hidden, the exit button live (with the bounce), then the task's init_ui() and
+// the "done" sign hidden (its animation in held on its first frame until success shows and plays
+// it), the exit button live (with the bounce), then the task's init_ui() and
 // start_game(). It reports to the round through two bubbling events, "TaskComplete" from
 // complete() and "GameExit" from the exit button, and cleans up in destroy() when it leaves the
 // stage. A task never leaves by itself: after success it waits for the exit button.

@@ -52,8 +52,9 @@ public:
         rt.classes().add<ProbeGame>("ProbeGame", {"done_mc", "exit_mc"});
         auto& lib = rt.library();
         lib.addSymbol(symbol("box", 1));
+        lib.addSymbol(symbol("sign", 5));
         auto task = symbol("task", 1, "ProbeGame");
-        place(*task, 1, "done_mc", "box");
+        place(*task, 1, "done_mc", "sign");
         place(*task, 1, "exit_mc", "box");
         lib.addSymbol(task);
         auto panel = symbol("panel", 2);
@@ -86,11 +87,18 @@ TEST_F(BaseGameTest, SetUpRunsOnceInOrderOnTheStage) {
     EXPECT_TRUE(game()->exit_mc->hasEventListener(platform::event_type::CLICK));
 }
 
-TEST_F(BaseGameTest, CompleteReportsBeforeTheDoneSignShows) {
+TEST_F(BaseGameTest, CompleteReportsBeforeTheDoneSignShowsAndPlaysIn) {
+    // Hidden, the sign's animation waits on its first frame.
+    for (int f = 0; f < 3; ++f) Runtime::current().frame();
+    EXPECT_EQ(game()->done_mc->currentFrame(), 1);
+    EXPECT_FALSE(game()->done_mc->isPlaying());
     gLog.clear();
     game()->win();
     EXPECT_EQ(gLog, (std::vector<std::string>{"panel got TaskComplete done_visible=0"}));
     EXPECT_TRUE(game()->done_mc->visible());
+    EXPECT_EQ(game()->done_mc->currentFrame(), 1);
+    Runtime::current().frame();
+    EXPECT_EQ(game()->done_mc->currentFrame(), 2);
 }
 
 TEST_F(BaseGameTest, ExitTapRemovesTheTaskAndDestroysItWithinTheTap) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/fla/TimelineClips.h"
 #include "minigames/button_effect.h"
 #include "minigames/events/RingEvent.h"
+#include "minigames/fla/RingClips.h"
 #include "minigames/register.h"
 #include "minigames/ui/G3.h"
 #include "platform/artwork/loader.h"
@@ -42,6 +45,7 @@ public:
         minigames::setButtonEffect([this](const std::shared_ptr<platform::InteractiveObject>& b) { bounced.push_back(b->name()); });
         auto& rt = Runtime::current();
         minigames::registerG3(rt.classes());
+        _fla::registerTimelineClips(rt.classes());  // the done sign's timeline
         platform::loadArtwork(TALLIMOO_ASSETS_DIR, rt.library());
         auto panel = symbol("g3_panel", 2);
         panel->frames[0].placements.push_back(Placement{"task", "task", "Task3", 1, {}});
@@ -157,6 +161,40 @@ TEST_F(G3Test, ShuffleSegmentsEndOnTheirStopFramesUnderEachBox) {
         }
     }
     EXPECT_EQ(boxes, (std::set<int>{1, 2, 3})) << "the ring can end under any box";
+}
+
+// The swaps fill each segment up to its stop frame at a pace a child can follow: no cup crosses
+// more than a sixth of the distance between two cups in one frame.
+TEST_F(G3Test, ShufflesSwapAtAPaceToFollowUntilTheirStopFrames) {
+    const std::map<std::string, std::array<int, 3>> stops = {{"p1", {49, 98, 148}}, {"p2", {71, 140, 207}}};
+    constexpr double kCupSpacing = 120;
+    for (const auto& clip : {game->p1, game->p2}) {
+        for (int segment = 0; segment < 3; ++segment) {
+            const int stop = stops.at(clip->name())[segment];
+            clip->setVisible(true);
+            clip->gotoAndPlay(segment == 0 ? 2 : stops.at(clip->name())[segment - 1] + 1);
+            // Each cup's place on the frame before; the task takes the clip back to its frame 1
+            // once it reaches the stop frame.
+            std::map<std::shared_ptr<platform::DisplayObject>, double> was;
+            double fastest = 0;
+            int lastMove = 0;
+            while (clip->isPlaying()) {
+                for (const auto& child : clip->children()) {
+                    if (!dynamic_cast<_fla::EL_3297_6353_124*>(child.get())) continue;
+                    auto it = was.find(child);
+                    if (it != was.end() && it->second != child->x()) {
+                        fastest = std::max(fastest, std::abs(child->x() - it->second));
+                        lastMove = clip->currentFrame();
+                    }
+                    was[child] = child->x();
+                }
+                Runtime::current().frame();
+            }
+            SCOPED_TRACE(clip->name() + " segment " + std::to_string(segment + 1));
+            EXPECT_LE(fastest, kCupSpacing / 6);
+            EXPECT_GE(lastMove, stop - 3) << "the cups come to rest only as the segment ends";
+        }
+    }
 }
 
 TEST_F(G3Test, ABoxReportsItsOwnNumberWhenOpenAndStops) {

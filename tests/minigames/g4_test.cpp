@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/fla/TimelineClips.h"
 #include "minigames/apps/CursorApp.h"
 #include "minigames/button_effect.h"
 #include "minigames/register.h"
@@ -70,6 +71,7 @@ public:
         Runtime::reset();
         auto& rt = Runtime::current();
         minigames::registerG4(rt.classes());
+        _fla::registerTimelineClips(rt.classes());  // the done sign's timeline
         auto& lib = rt.library();
         auto square = symbol("g4_square", 1);
         square->graphics.beginFill(0x3366ff);
@@ -133,6 +135,7 @@ public:
         minigames::setButtonEffect([this](const std::shared_ptr<platform::InteractiveObject>& b) { bounced.push_back(b->name()); });
         auto& rt = Runtime::current();
         minigames::registerG4(rt.classes());
+        _fla::registerTimelineClips(rt.classes());  // the done sign's timeline
         platform::loadArtwork(TALLIMOO_ASSETS_DIR, rt.library());
         stageListenersBefore = rt.stage()->listenerCount();
         open("Task4");

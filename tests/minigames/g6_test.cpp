@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/fla/TimelineClips.h"
 #include "app/register.h"
 #include "minigames/apps/CursorApp.h"
 #include "minigames/button_effect.h"
@@ -59,6 +60,7 @@ public:
             bounced.push_back(b->name() + (b->hasEventListener(et::CLICK) ? " listening" : " not listening"));
         });
         minigames::registerG6(rt.classes());
+        _fla::registerTimelineClips(rt.classes());  // the done sign's timeline
         auto panel = symbol("g6_panel", 2);
         panel->frames[0].placements.push_back(Placement{"task", "task", "Task6", 1, {}});
         rt.library().addSymbol(panel);

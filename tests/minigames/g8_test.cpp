@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/fla/TimelineClips.h"
 #include "minigames/apps/CursorApp.h"
 #include "minigames/button_effect.h"
 #include "minigames/register.h"
@@ -39,6 +40,7 @@ public:
         minigames::setButtonEffect([this](const std::shared_ptr<platform::InteractiveObject>& b) { bounced.push_back(b->name()); });
         auto& rt = Runtime::current();
         minigames::registerG8(rt.classes());
+        _fla::registerTimelineClips(rt.classes());  // the done sign's timeline
         platform::loadArtwork(TALLIMOO_ASSETS_DIR, rt.library());
         auto panel = symbol("g8_panel");
         panel->frames.resize(2);

@@ -162,7 +162,7 @@ def task():
 
 
 def main():
-    symbols = [task(), hole(), *[piece(k) for k in range(1, 11)], *scissors(), exit_button(), done_sign()]
+    symbols = [task(), hole(), *[piece(k) for k in range(1, 11)], *scissors(), exit_button(), *art.pops_in(done_sign())]
     print("wrote", art.write("tasks/task1.json", symbols))
 
 

@@ -167,7 +167,7 @@ def task():
 
 def main():
     symbols = [task(), leg_symbol("T2Leg1", "_fla::Timeline_100"), leg_symbol("T2Leg2", "_fla::Timeline_104"), *[arrow_symbol(f) for f in range(1, 7)], point_symbol(9), point_symbol(10),
-               exit_button(), done_sign()]
+               exit_button(), *art.pops_in(done_sign())]
     print("wrote", art.write("tasks/task2.json", symbols))
 
 

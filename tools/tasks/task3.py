@@ -21,16 +21,17 @@ RED = ("#ff8a8a", "#e0444f")
 GOLD = "#ffcf3f"
 GOLD_DARK = "#b8860b"
 
-# The stop frame of each segment (ring under cup 1, 2, 3) and the label of each segment.
+# The stop frame of each segment (ring under cup 1, 2, 3), the label of each segment, and the
+# swaps of each segment (pairs of neighbouring cup places). A segment's swaps share the frames
+# left after the ring's drop, so that a child can follow the cup: two swaps in the 48-frame
+# segments, three in the 70-frame ones, each about 0.6 s.
 SHUFFLES = {
     "p1": {"cls": "_fla::EL_3859_9097_110", "stops": (49, 98, 148), "labels": {"t1": 1, "t2": 2, "t3": 3},
-           "swaps": ([(0, 1), (1, 2), (0, 2)], [(1, 2), (0, 1), (0, 2)], [(0, 2), (0, 1), (1, 2)]),
-           "swap_frames": 11},
+           "swaps": ([(0, 1), (1, 2)], [(1, 2), (0, 1)], [(0, 1), (1, 2)])},
     "p2": {"cls": "_fla::EL_4654_5298_129", "stops": (71, 140, 207), "labels": {"t2": 1, "t3": 2, "t1": 3},
-           "swaps": ([(0, 1), (1, 2), (0, 2), (0, 1), (1, 2)], [(1, 2), (0, 2), (0, 1), (1, 2), (0, 2)],
-                     [(0, 2), (1, 2), (0, 1), (0, 2), (0, 1)]),
-           "swap_frames": 10},
+           "swaps": ([(0, 1), (1, 2), (0, 1)], [(1, 2), (0, 1), (1, 2)], [(0, 1), (1, 2), (0, 1)])},
 }
+DROP_FRAMES = 11  # the ring drops under a raised cup and the cup comes down
 
 
 def cup_drawing():
@@ -72,10 +73,10 @@ def shuffle_symbol(sid, spec):
     children = []  # frame 1 shows nothing: the clip rests there, hidden
     labels = {}
     starts = [2, spec["stops"][0] + 1, spec["stops"][1] + 1]
-    d = spec["swap_frames"]
     for seg in range(3):
         s, e = starts[seg], spec["stops"][seg]
         swaps = spec["swaps"][seg]
+        d = (e - s - DROP_FRAMES) // len(swaps)  # the swaps fill the segment up to its stop frame
         # Where the ring must start so that the swaps leave it under cup seg+1.
         pos = seg
         for i, j in reversed(swaps):
@@ -87,7 +88,7 @@ def shuffle_symbol(sid, spec):
         keys[start][str(s)] = {"x": CUP_X[start], "y": CUP_Y - LIFT}
         keys[start][str(s + 5)] = {"x": CUP_X[start], "y": CUP_Y - LIFT}
         keys[start][str(s + 9)] = {"x": CUP_X[start], "y": CUP_Y, "ease": "in"}
-        f = s + 11
+        f = s + DROP_FRAMES
         for i, j in swaps:
             a, b = place.index(i), place.index(j)
             mid = (CUP_X[i] + CUP_X[j]) / 2
@@ -97,7 +98,7 @@ def shuffle_symbol(sid, spec):
                 keys[cup][str(f + d)] = {"x": CUP_X[dst], "y": CUP_Y, "ease": "out"}
             place[a], place[b] = j, i
             f += d
-        assert f <= e, (sid, seg, f, e)
+        assert e - len(swaps) < f <= e, (sid, seg, f, e)
         assert place[start] == seg
         children.append({"symbol": "RingGem", "frames": [s, s + 9], "x": CUP_X[start], "y": CUP_Y - 6,
                          "keys": {str(s): {"y": CUP_Y - 190, "alpha": 0}, str(s + 2): {"alpha": 1},
@@ -191,7 +192,7 @@ def symbols():
         sign("RingRightSign", "Right!", art.GREEN, tick),
         sign("RingWrongSign", "Oops!", RED, oops),
         go,
-        done_sign(),
+        *art.pops_in(done_sign()),
         exit_button(),
     ]
 

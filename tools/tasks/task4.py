@@ -207,7 +207,7 @@ def task():
 
 
 def main():
-    symbols = [task(), basket(), *thing_symbols(), exit_button("T4ExitButton"), done_sign("T4DoneSign")]
+    symbols = [task(), basket(), *thing_symbols(), exit_button("T4ExitButton"), *art.pops_in(done_sign("T4DoneSign"))]
     print("wrote", art.write("tasks/task4.json", symbols))
 
 

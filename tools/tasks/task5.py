@@ -218,7 +218,7 @@ def task():
         {"draw": head()},
         {"symbol": "T5Hair", "name": "hair_mc"},
         {"symbol": "T5Arrows", "name": "arrow_mc"},
-        {"symbol": "T5DoneSign", "name": "done_mc", "x": 410, "y": 520},
+        {"symbol": "T5DoneSign", "name": "done_mc", "x": 410, "y": 466},  # above the banner
         {"symbol": "T5ExitButton", "name": "exit_mc", "x": 590, "y": 116},
     ]
     hair = {"id": "T5Hair", "kind": "clip", "children": [
@@ -230,7 +230,7 @@ def task():
 
 def main():
     symbols = [*task(), *[strand_symbol(k) for k in range(1, 9)], *[arrow_symbol(k) for k in range(1, 9)],
-               point_symbol(), exit_button(), done_sign()]
+               point_symbol(), exit_button(), *art.pops_in(done_sign())]
     print("wrote", art.write("tasks/task5.json", symbols))
 
 

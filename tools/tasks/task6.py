@@ -4,8 +4,9 @@
 A big smile with stained teeth (zi_mc). The toothbrush (toothbrush_mc) lies below it: frame 1
 bare, frame 2 with paste, frame 3 the brush the player holds, its bristles (hit_mc, on every
 frame) around the registration point. The arrow (arrow1, points pt1..pt4) lies along the
-bristles; the toothpaste tube (toothpaste_mc) has its nozzle on its registration point. The foam
-(paopao_mc) is ten bubbles b1..b10 over the teeth, each a clip that wobbles once shown.
+bristles and carries the hint, under the title, to put paste on the brush first; the toothpaste
+tube (toothpaste_mc) has its nozzle on its registration point. The foam (paopao_mc) is ten
+bubbles b1..b10 over the teeth, each a clip that wobbles once shown.
 
 Run from anywhere: python3 tools/tasks/task6.py
 """
@@ -19,6 +20,7 @@ RED = ("#ff8a8a", "#e0444f")
 MINT = "#9ff0c4"
 BRUSH = (280, 452)           # the bristles' centre where the brush lies
 POINTS = (-36, -12, 12, 36)  # the arrow's points along the bristles
+HINT = (390, 163)            # the centre of the paste hint, under the title
 BUBBLES = [(x, 246) for x in (292, 346, 400, 454, 508)] + [(x, 318) for x in (292, 346, 400, 454, 508)]
 
 
@@ -100,6 +102,9 @@ def arrow_symbol():
     children = [{"draw": d}]
     for k, x in enumerate(POINTS):
         children.append({"symbol": "ToothArrowPoint", "name": f"pt{k + 1}", "x": x, "y": y})
+    # The paste comes first (a brush without paste cannot be picked up): the hint under the
+    # task's title goes with the arrow once the paste is on.
+    children.append(art.text("Put paste on the brush first!", HINT[0] - BRUSH[0], HINT[1] - BRUSH[1], 360, 20, art.INK))
     return {"id": "ToothArrow", "kind": "clip", "children": children}
 
 
@@ -160,7 +165,7 @@ def symbols():
         arrow_symbol(),
         bubble_symbol(),
         art.button("ToothNextButton", "Brush!", art.BLUE, w=140, h=56, size=26),
-        done_sign(),
+        *art.pops_in(done_sign()),
         art.round_button("ToothExitButton", RED, cross, r=26),
     ]
 

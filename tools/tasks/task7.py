@@ -138,7 +138,7 @@ def task():
 
 def main():
     symbols = [task(), girl_clip(), spot(), splash(), *bottle(), task1.exit_button("T7ExitButton"),
-               task1.done_sign("T7DoneSign")]
+               *art.pops_in(task1.done_sign("T7DoneSign"))]
     print("wrote", art.write("tasks/task7.json", symbols))
 
 

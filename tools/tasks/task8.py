@@ -3,7 +3,8 @@
 
 A wooden board mc with nine wells holds a silhouette of each shape under the piece's name
 (p1..p9); the game darkens the silhouettes with a colour filter until their piece is placed, so
-each silhouette is drawn with the piece's own symbol. The nine pieces lie around the board, each
+each silhouette is drawn as a hollow that, darkened, reads as an empty place and, unfiltered,
+as the piece set into the board (slot). The nine pieces lie around the board, each
 drawn around its registration point, which is what the game compares with its silhouette's.
 The board is placed unscaled and unrotated. Run from anywhere: python3 tools/tasks/task8.py
 """
@@ -63,8 +64,23 @@ def shape(k):
                      "Q 33 16 20 16 Z", art.vgrad("#ffffff", "#bfe4fb", -32, -24, 66, 40), ln(3))]
 
 
+def slot(k):
+    """The silhouette of shape k in its well: the shape flat and partly clear over the wood, in its
+    deeper colour, with a shadow along its upper left edge, no shine and no ink outline. Darkened by
+    the game's filter (every channel lowered by 85) it shows as a dark, shaded hollow in the wood
+    with a hint of its colour; once its piece is placed the filter goes and it shows as the
+    piece set into the board."""
+    body = next(item for item in shape(k) if isinstance(item.get("fill"), dict))
+    outline = {key: v for key, v in body.items() if key not in ("fill", "line")}
+    colour = body["fill"]["linear"][1]  # the shape's deeper colour
+    return {"id": f"T8Slot{k}", "kind": "clip",
+            "draw": [dict(outline, fill="#5a3418a0", line=ln(2, "#8a552a"))],
+            "children": [{"draw": [dict(outline, fill=colour + "a0")], "x": 2, "y": 2.5, "scale": 0.9}]}
+
+
 def shape_symbols():
-    return [{"id": f"T8Shape{k}", "kind": "clip", "draw": shape(k)} for k in range(1, 10)]
+    return [{"id": f"T8Shape{k}", "kind": "clip", "draw": shape(k)} for k in range(1, 10)] + \
+        [slot(k) for k in range(1, 10)]
 
 
 def cells():
@@ -83,7 +99,7 @@ def board():
     for x, y in cells():
         d.append(art.rrect(x - 36, y - 36, 72, 72, 14, "#b97a3f", ln(2.5, "#9a5a2a")))
         d.append(art.rrect(x - 36, y - 33, 72, 69, 14, "#d4965a"))
-    children = [{"symbol": f"T8Shape{k}", "name": f"p{k}", "x": x, "y": y} for k, (x, y) in enumerate(cells(), start=1)]
+    children = [{"symbol": f"T8Slot{k}", "name": f"p{k}", "x": x, "y": y} for k, (x, y) in enumerate(cells(), start=1)]
     return {"id": "T8Board", "kind": "clip", "draw": d, "children": children}
 
 
@@ -103,7 +119,7 @@ def task():
 
 
 def main():
-    symbols = [task(), board(), *shape_symbols(), exit_button("T8ExitButton"), done_sign("T8DoneSign", "Great job!")]
+    symbols = [task(), board(), *shape_symbols(), exit_button("T8ExitButton"), *art.pops_in(done_sign("T8DoneSign", "Great job!"))]
     print("wrote", art.write("tasks/task8.json", symbols))
 
 
