@@ -202,14 +202,14 @@ void UIGamePage::pause_handler(platform::MouseEvent&) {
     isPause = true;
     pauseStamp = now();
     pausePanel_mc->setVisible(true);
-    holdPointer(true);
+    holdPointerWhilePaused(true);
 }
 
 void UIGamePage::resume_handler(platform::MouseEvent&) {
     isPause = false;
     update_pause(platform::toInt32(static_cast<double>(platform::getTimer()) - pauseStamp));
     pausePanel_mc->setVisible(false);
-    holdPointer(false);
+    holdPointerWhilePaused(false);
 }
 
 // Nothing is played while paused: some tasks listen on the stage itself (spray, brushing), so the
@@ -217,12 +217,12 @@ void UIGamePage::resume_handler(platform::MouseEvent&) {
 // stage: in its capture phase when they are aimed at an object, first of all in its own turn
 // when aimed at the stage. Clicks are made by the runtime from the press and the release, so
 // the resume and home buttons still hear theirs.
-void UIGamePage::hold_pointer(platform::MouseEvent& e) { e.stopImmediatePropagation(); }
+void UIGamePage::paused_pointer_handler(platform::MouseEvent& e) { e.stopImmediatePropagation(); }
 
-void UIGamePage::holdPointer(bool on) {
+void UIGamePage::holdPointerWhilePaused(bool on) {
     auto* s = stage();
     if (!s) return;
-    const auto listener = EventListener::method(this, &UIGamePage::hold_pointer);
+    const auto listener = EventListener::method(this, &UIGamePage::paused_pointer_handler);
     for (const char* type : {et::MOUSE_DOWN, et::MOUSE_MOVE, et::MOUSE_UP})
         for (bool capture : {true, false}) {
             if (on)
@@ -256,7 +256,7 @@ void UIGamePage::endRound(const char* label) {
 }
 
 void UIGamePage::clear_events() {
-    holdPointer(false);
+    holdPointerWhilePaused(false);
     knock_sd_mc->gotoAndStop(1);
     removeChild(knock_sd_mc.get());
     removeEventListener(et::ENTER_FRAME, EventListener::method(this, &UIGamePage::tick));

@@ -62,8 +62,8 @@ private:
     void pause_handler(platform::MouseEvent& e);
     void resume_handler(platform::MouseEvent& e);
     void update_pause(int32_t n);
-    void hold_pointer(platform::MouseEvent& e);
-    void holdPointer(bool on);
+    void paused_pointer_handler(platform::MouseEvent& e);
+    void holdPointerWhilePaused(bool on);
     void main_handler(platform::MouseEvent& e);
     void win();
     void lost();

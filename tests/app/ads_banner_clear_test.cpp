@@ -3,6 +3,7 @@
 // with its banner shown, and a finger on the centre of every button of every screen reaches that
 // button, through the runtime's own hit test.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -47,7 +48,8 @@ const std::vector<std::string> kTopRow = {"main_mc", "pause_mc", "music_mc"};
 
 class BannerClearTest : public ::testing::Test {
 protected:
-    void SetUp() override { storeDir = fs::temp_directory_path() / "tallimoo_banner_clear"; }
+    // A folder of this process's own: other test runs on the machine play the same cases.
+    void SetUp() override { storeDir = fs::temp_directory_path() / ("tallimoo_banner_clear_" + std::to_string(::getpid())); }
     void TearDown() override {
         app::stopGame();
         Runtime::reset();
