@@ -28,7 +28,7 @@ public:
     // The scratch record if it has been made, else undefined.
     const platform::Value& extraIfMade() const { return extra_; }
 
-    // The fields a running tween reads on every frame come first.
+    // A tween keeps these in a compact form of its own (PropertyMap); this is the record as a value.
     double valueStart;
     double valueComplete;
     bool isSpecialProperty;

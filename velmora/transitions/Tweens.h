@@ -46,7 +46,8 @@ public:
 
     // --- Adding ---
     // Tweens the properties named in the parameter record on the target (an object, or a list
-    // of objects). Returns false when the target tests false or the parameters are missing.
+    // of objects). Returns false when the target tests false, the parameters are missing, or
+    // there is no first target to check the properties on (reported as an uncaught error).
     static bool addTween(const platform::Value& target = nullptr, const platform::Value& parameters = nullptr);
     // Adds a caller: its onUpdate runs `count` times spread over `time` by its easing.
     static bool addCaller(const platform::Value& target = nullptr, const platform::Value& parameters = nullptr);
@@ -97,7 +98,8 @@ public:
     // outside the list does nothing.
     static bool removeTweenByIndex(double index, bool final = false);
     // The overwrite step: older tweens of the target whose time windows overlap
-    // [timeStart, timeComplete] lose the properties named in `properties`.
+    // [timeStart, timeComplete] lose the properties named in `properties`, in list order. Fails
+    // (ScriptError) while the engine is stopped.
     static bool removeTweensByTime(const platform::Value& scope, const PropertyMap& properties, double timeStart,
                                    double timeComplete);
 
