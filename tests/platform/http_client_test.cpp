@@ -3,7 +3,11 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/core/runtime.h"
 #include "platform/http/http_client.h"
@@ -78,13 +82,9 @@ TEST(HttpClient, EveryUnfitReplyFailsWithAnEmptyBody) {
 }
 
 TEST(HttpClient, AServerThatIsDownFails) {
-    std::string host;
-    {
-        HttpServer gone;
-        host = gone.host();
-    }
+    test_support::RefusingPort down;
     HttpClient client;
-    auto r = fetch(client, "http://" + host + "/x");
+    auto r = fetch(client, "http://" + down.host() + "/x");
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->ok);
     EXPECT_EQ(r->status, 0);
@@ -115,14 +115,69 @@ TEST(HttpClient, WaitingStopsOnceATransferIsOlderThanTheCap) {
     HttpServer server;
     server.serve("/silent", {200, "", HttpServer::Reply::Mode::NeverAnswer});
     HttpClient client;
+    EXPECT_FALSE(client.waitForActivity(5000, 10000));  // nothing running: no wait
     bool called = false;
     client.get("http://" + server.host() + "/silent", [&](const Response&) { called = true; });
-    auto start = std::chrono::steady_clock::now();
-    client.waitForActivity(5000, 0);  // the cap has passed at once: no wait at all
-    client.waitForActivity(0, 10000);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(client.waitForActivity(5000, 0));  // the cap has passed at once
+    EXPECT_FALSE(client.waitForActivity(0, 10000));
+    EXPECT_TRUE(client.waitForActivity(1, 10000));  // a young transfer: waits its millisecond
+    client.poll();
     EXPECT_FALSE(called);
     EXPECT_EQ(client.pending(), 1u);
+}
+
+TEST(HttpClient, WorkOnAReplyRunsOnTheWorkerAndMayTurnItIntoAFailure) {
+    HttpServer server;
+    server.serve("/a", "icon bytes");
+    struct Case {
+        const char* what;
+        std::function<void(Response&)> onWorker;
+        bool ok;
+        std::string body, error;
+    } cases[] = {
+        {"keeps the reply", [](Response&) {}, true, "icon bytes", ""},
+        {"rewrites the body", [](Response& r) { r.body = "decoded"; }, true, "decoded", ""},
+        {"refuses the reply", [](Response& r) { r.ok = false, r.error = "not an image"; }, false, "", "not an image"},
+        {"throws", [](Response&) -> void { throw std::runtime_error("decoder broke"); }, false, "", "decoder broke"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpClient client;
+        std::thread::id workedOn;
+        RequestOptions options;
+        options.onWorker = [&](Response& r) {
+            workedOn = std::this_thread::get_id();
+            c.onWorker(r);
+        };
+        auto r = fetch(client, "http://" + server.host() + "/a", options);
+        ASSERT_TRUE(r);
+        EXPECT_NE(workedOn, std::thread::id());
+        EXPECT_NE(workedOn, std::this_thread::get_id());
+        EXPECT_EQ(r->ok, c.ok);
+        EXPECT_EQ(r->body, c.body);
+        EXPECT_EQ(r->error, c.error);
+    }
+}
+
+TEST(HttpClient, ACallbackRunsOnlyInPollAndMayStartAnotherTransfer) {
+    HttpServer server;
+    server.serve("/first", "1");
+    server.serve("/second", "2");
+    HttpClient client;
+    std::vector<std::string> bodies;
+    client.get("http://" + server.host() + "/first", [&](const Response& r) {
+        bodies.push_back(r.body);
+        client.get("http://" + server.host() + "/second", [&](const Response& r2) { bodies.push_back(r2.body); });
+    });
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (client.pending() > 0 && std::chrono::steady_clock::now() < giveUp) {
+        // Between polls, whatever the worker finished waits for the next poll.
+        size_t seen = bodies.size();
+        client.waitForActivity(50, 10000);
+        EXPECT_EQ(bodies.size(), seen);
+        client.poll();
+    }
+    EXPECT_EQ(bodies, (std::vector<std::string>{"1", "2"}));
 }
 
 TEST(HttpClient, PercentEncodingKeepsOnlyUnreservedCharacters) {

@@ -33,22 +33,33 @@ const char* reason(int status) {
     }
 }
 
-}  // namespace
-
-HttpServer::HttpServer() {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (listenFd_ < 0) throw std::runtime_error("test server: no socket");
-    int yes = 1;
-    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+// A TCP socket bound to a free loopback port; the port is stored in `port`.
+int bindLoopback(int& port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) throw std::runtime_error("test server: no socket");
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;  // the system picks a free port
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listenFd_, 16) != 0)
-        throw std::runtime_error("test server: cannot listen");
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        throw std::runtime_error("test server: cannot bind");
+    }
     socklen_t len = sizeof addr;
-    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
+}  // namespace
+
+RefusingPort::RefusingPort() { fd_ = bindLoopback(port_); }
+RefusingPort::~RefusingPort() { ::close(fd_); }
+std::string RefusingPort::host() const { return "127.0.0.1:" + std::to_string(port_); }
+
+HttpServer::HttpServer() {
+    listenFd_ = bindLoopback(port_);
+    if (::listen(listenFd_, 16) != 0) throw std::runtime_error("test server: cannot listen");
     if (::pipe(wakeFds_) != 0) throw std::runtime_error("test server: no pipe");
     thread_ = std::thread([this] { run(); });
 }

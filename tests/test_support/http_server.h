@@ -58,4 +58,21 @@ private:
     std::thread thread_;
 };
 
+// A loopback port that refuses every connection while this object lives: its socket is bound
+// and never listens, so no other program can take the port in the meantime.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    // "127.0.0.1:PORT", the form of a host setting.
+    std::string host() const;
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
 }  // namespace test_support
