@@ -64,6 +64,27 @@ std::shared_ptr<MouseEvent> mouseEvent(const char* type, bool bubbles, double x,
 }
 }  // namespace
 
+std::string escapeControls(const std::string& text, bool keepLayout) {
+    auto isControl = [](unsigned char c) { return c < 0x20 || c == 0x7f; };
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if ((c == '\n' || c == '\t') && keepLayout) out += static_cast<char>(c);
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (isControl(c)) out += {'\\', 'x', hex[c >> 4], hex[c & 15]};
+        else if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {  // U+0080..U+009F in UTF-8
+            out += {'\\', 'u', '0', '0', hex[next >> 4], hex[next & 15]};
+            ++i;
+        } else out += static_cast<char>(c);
+    }
+    return out;
+}
+
 SteadyClock::SteadyClock()
     : start_(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
                  .count()) {}
@@ -103,8 +124,8 @@ void Runtime::trace(const std::string& line) {
     // Dropping the older half at once keeps the cost of a line constant on average.
     if (traceLines_.size() >= kMaxTraceLines)
         traceLines_.erase(traceLines_.begin(), traceLines_.begin() + static_cast<std::ptrdiff_t>(kMaxTraceLines / 2));
-    traceLines_.push_back(line);
-    if (traceEcho_) std::cerr << line << std::endl;
+    traceLines_.push_back(escapeControls(line, /*keepLayout=*/true));
+    if (traceEcho_) std::cerr << traceLines_.back() << std::endl;
 }
 
 void Runtime::reportUncaught(const std::string& where, const std::exception& e) {

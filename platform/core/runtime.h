@@ -88,7 +88,10 @@ public:
     void seed(uint64_t s) { rng_.seed(s); }
 
     // Debug trace: the recent lines are kept (tests and scripts read them) and, when echo is on,
-    // written to stderr. A long run keeps at most the last kMaxTraceLines lines.
+    // written to stderr. A long run keeps at most the last kMaxTraceLines lines. Control
+    // characters other than line breaks and tabs are kept as escapes (escapeControls), so a line
+    // never drives the terminal it is echoed to; text from outside is traced through
+    // escapeControls first, so that it cannot break the line either.
     static constexpr size_t kMaxTraceLines = 10000;
     void trace(const std::string& line);
     const std::vector<std::string>& traceLines() const { return traceLines_; }
@@ -161,6 +164,11 @@ private:
     uint64_t frameCount_ = 0;
     LoaderInfo loaderInfo_;
 };
+
+// The text with its control characters written as escapes: "\n", "\r", "\t", "\xNN" for the
+// other C0 controls and DEL, "\u00NN" for the C1 controls (U+0080 to U+009F, which some
+// terminals obey). With keepLayout, line breaks and tabs stay as they are.
+std::string escapeControls(const std::string& text, bool keepLayout = false);
 
 // Shorthands for the runtime of this process.
 inline int64_t getTimer() { return Runtime::current().getTimer(); }

@@ -276,5 +276,36 @@ TEST_F(RuntimeTest, ALongRunKeepsOnlyTheRecentTraceLines) {
     EXPECT_EQ(rt.traceLines().back(), "line " + std::to_string(total - 1));
 }
 
+TEST_F(RuntimeTest, ControlCharactersAreEscapedInTheTraceAndOnStderr) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string escaped;  // escapeControls: text from outside, kept on one line
+        std::string traced;   // a trace line: line breaks and tabs of a message stay
+    } cases[] = {
+        {"plain text stays", "5====ca-app-pub-1/11", "5====ca-app-pub-1/11", "5====ca-app-pub-1/11"},
+        {"a reply ending in a line break", "A|c|i#5#30#noad\r\n", "A|c|i#5#30#noad\\r\\n", "A|c|i#5#30#noad\\r\n"},
+        {"a tab", "a\tb", "a\\tb", "a\tb"},
+        {"a terminal escape sequence", "\x1b]0;owned\x07\x1b[2J", "\\x1b]0;owned\\x07\\x1b[2J",
+         "\\x1b]0;owned\\x07\\x1b[2J"},
+        {"a NUL byte and DEL", std::string("a\0b\x7f", 4), "a\\x00b\\x7f", "a\\x00b\\x7f"},
+        {"a C1 control in UTF-8", "x\xc2\x9b" "31mred", "x\\u009b31mred", "x\\u009b31mred"},
+        {"letters beyond ASCII stay", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xc2\xa0", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xc2\xa0",
+         "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xc2\xa0"},
+    };
+    auto& rt = Runtime::current();
+    rt.setTraceEcho(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(escapeControls(c.text), c.escaped);
+        testing::internal::CaptureStderr();
+        rt.trace(c.text);
+        std::string echoed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rt.traceLines().back(), c.traced);
+        EXPECT_EQ(echoed, c.traced + "\n");
+    }
+    rt.setTraceEcho(false);
+}
+
 }  // namespace
 }  // namespace platform
