@@ -1,5 +1,8 @@
 #include "app/moregame.h"
 
+#include <glib.h>
+
+#include <algorithm>
 #include <cmath>
 
 #include "app/ImageLoader.h"
@@ -31,7 +34,24 @@ std::optional<int32_t> readOffset(const std::string& field) {
     return static_cast<int32_t>(d);
 }
 
+std::string trimmed(const std::string& text) {
+    const char* space = " \t\r\n\v\f";
+    size_t first = text.find_first_not_of(space);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
 }  // namespace
+
+std::string moregame::shownName(const std::string& name) {
+    // Bytes that are not UTF-8 become U+FFFD, which the text layout takes without complaint.
+    gchar* valid = g_utf8_make_valid(name.data(), static_cast<gssize>(name.size()));
+    std::string shown = valid;
+    if (g_utf8_strlen(valid, -1) > static_cast<glong>(kMaxNameChars))
+        shown = std::string(valid, g_utf8_offset_to_pointer(valid, kMaxNameChars - 1)) + "\u2026";
+    g_free(valid);
+    return shown;
+}
 
 std::string moregame::requestUrl() {
     const std::string& code = gameconfig::OsType == "IOS" ? gameconfig::appcodestr : gameconfig::playcodestr;
@@ -73,27 +93,32 @@ std::shared_ptr<moregame> moregame::create(double w, double h) {
 }
 
 void moregame::completeHandler(const std::string& reply) {
-    platform::trace(reply);
+    platform::trace(platform::escapeControls(reply));
     if (reply.find('#') == std::string::npos) return;
     std::vector<std::string> fields = splitAt(reply, '#');
     Ad_List = fields[0];
-    // Field 1, the rating setting, is not used. A setting is stored only when its field is good,
-    // so that a short or damaged reply never replaces what the store holds.
-    if (fields.size() < 4) {
-        platform::trace("promotion reply: fewer than four fields; the stored settings stay");
-    } else {
-        std::optional<int32_t> offset = readOffset(fields[2]);
-        bool idGood = gameconfig::wellFormedAdId(fields[3]);
+    // Field 1, the rating setting, is not used. Each setting the reply holds is stored when it is
+    // good; one that is missing or damaged leaves the stored value as it is.
+    std::optional<int32_t> offset;
+    if (fields.size() > 2) {
+        offset = readOffset(fields[2]);
         if (!offset) platform::trace("promotion reply: the offset is not a usable number; the stored one stays");
-        if (!idGood) platform::trace("promotion reply: the ad identifier is not well formed; the stored one stays");
-        auto& store = gameconfig::shareobjstatic;
-        if (store && (offset || idGood)) {
-            if (offset) store->set("Ad_y", platform::Value(static_cast<double>(*offset)));
-            if (idGood) store->set("Ad_ID", platform::Value(fields[3]));
-            store->flush();
-        }
-        if (offset) gameconfig::Ad_y = *offset;
     }
+    std::optional<std::string> adId;
+    if (fields.size() > 3) {
+        // A server file that ends with a line break is the common case: white space around the
+        // identifier is not part of it.
+        std::string id = trimmed(fields[3]);
+        if (gameconfig::wellFormedAdId(id)) adId = id;
+        else platform::trace("promotion reply: the ad identifier is not well formed; the stored one stays");
+    }
+    auto& store = gameconfig::shareobjstatic;
+    if (store && (offset || adId)) {
+        if (offset) store->set("Ad_y", platform::Value(static_cast<double>(*offset)));
+        if (adId) store->set("Ad_ID", platform::Value(*adId));
+        store->flush();
+    }
+    if (offset) gameconfig::Ad_y = *offset;
     platform::trace(std::to_string(gameconfig::Ad_y) + "====" + gameconfig::Ad_ID);
     LoadList();
 }
@@ -107,11 +132,16 @@ void moregame::LoadList() {
         platform::trace("promotion list: " + std::to_string(txtArray.size()) + " entries are not whole triples; no strip");
         return;
     }
-    const size_t n = txtArray.size() / 3;
-    FillSquare(80.0 * n, 100);
+    const size_t games = txtArray.size() / 3;
+    // Only the tiles that fit across the stage are made: their names laid out, their icons fetched.
+    const size_t n = std::min(games, static_cast<size_t>(stage_Width / kTileWidth));
+    if (n < games) platform::trace("promotion list: " + std::to_string(games) + " games; the strip shows the first " + std::to_string(n));
+    FillSquare(kTileWidth * n, 100);
+    auto budget = std::make_shared<IconBudget>(kMaxIconsBytes);
     for (size_t i = 0; i < n; ++i) {
-        LoadTxt("gametxt" + std::to_string(i), txtArray[i], 80.0 * i + 2);
-        addChild(ImageLoader::create(72, 72, 80.0 * i + 4, 4, iconUrl(txtArray[2 * n + i]), txtArray[n + i]));
+        LoadTxt("gametxt" + std::to_string(i), shownName(txtArray[i]), kTileWidth * i + 2);
+        addChild(ImageLoader::create(72, 72, kTileWidth * i + 4, 4, iconUrl(txtArray[2 * games + i]), txtArray[games + i],
+                                     budget));
     }
     setY(0);
     // On tablet screens the strip is scaled by the stage-to-screen ratios (the panel measures
@@ -119,7 +149,7 @@ void moregame::LoadList() {
     const auto& settings = app::Settings::current();
     const double resX = settings.screenResolutionX, resY = settings.screenResolutionY;
     if (resY == 2048 || resY == 1024 || resX == 2048 || resX == 1024) {
-        setWidth(80.0 * n * (stage_Width / resY));
+        setWidth(kTileWidth * n * (stage_Width / resY));
         setHeight(stage_Height / resX * 100);
     }
     setX((stage_Width - width()) / 2);

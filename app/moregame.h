@@ -9,10 +9,12 @@
 // game's store page when pressed.
 //
 // What comes from the network is checked before use: only a whole 2xx reply of at most
-// kMaxReplyBytes counts; a setting is stored only when its field is good (an offset that keeps
-// the buttons on the stage, a well-formed identifier), so a bad or short reply never replaces
-// good stored values; a list that is not whole triples shows no strip; codes and icon names are
-// percent-encoded into the addresses they go into.
+// kMaxReplyBytes counts; each setting the reply holds is stored only when its field is good (an
+// offset that keeps the buttons on the stage, a well-formed identifier, white space around it
+// not counted), so a bad or short reply never replaces good stored values with bad ones; a list
+// that is not whole triples shows no strip; the strip shows only the games that fit across the
+// stage, each name cut to kMaxNameChars characters, the icons together within kMaxIconsBytes
+// decoded; codes and icon names are percent-encoded into the addresses they go into.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +28,14 @@
 class moregame : public platform::MovieClip {
 public:
     static constexpr std::size_t kMaxReplyBytes = 64 * 1024;
+    // Width of one game's tile in the strip.
+    static constexpr double kTileWidth = 80;
+    // Longest name shown, in characters: the 76-unit box shows about a dozen, and laying out a
+    // name this short takes next to nothing.
+    static constexpr std::size_t kMaxNameChars = 32;
+    // Decoded bytes that the icons of the strip may keep together (ten tiles of 144 x 144 px
+    // need 0.8 MB).
+    static constexpr std::size_t kMaxIconsBytes = 4 << 20;
 
     // Makes the panel for a stage of w x h and sends the request at once.
     static std::shared_ptr<moregame> create(double w, double h);
@@ -43,6 +53,9 @@ public:
     static std::string requestUrl();
     // The icon address of an icon identifier.
     static std::string iconUrl(const std::string& iconId);
+    // A game's name as its tile shows it: valid UTF-8, longer names cut to kMaxNameChars
+    // characters on a character boundary, the last of them an ellipsis.
+    static std::string shownName(const std::string& name);
 
 private:
     void LoadList();

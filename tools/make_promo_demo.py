@@ -3,13 +3,24 @@
 the list reply at gamead/adnew0113.asp and one PNG icon per game under ico/.
 
     python3 tools/make_promo_demo.py /tmp/promo-server
-    cd /tmp/promo-server && python3 -m http.server 8765 --bind 127.0.0.1
+    (cd /tmp/promo-server && exec python3 -m http.server 8765 --bind 127.0.0.1) &
+    python3 tools/make_promo_demo.py --wait 127.0.0.1:8765     # until the server answers
+
+A hostile server's reply, for measuring the game against it: --games N games (names, codes and
+icons made up after the four demo games), --icon-side S px square icons that compress to
+almost nothing (4096: 64 MB each once decoded), --name-length L letters in the first game's
+name, in one word.
+
+    python3 tools/make_promo_demo.py /tmp/hostile --games 30 --icon-side 4096 --name-length 60000
 
 Only the standard library is used (the icons are drawn pixel by pixel and written with zlib).
 """
+import argparse
 import math
 import struct
 import sys
+import time
+import urllib.request
 import zlib
 from pathlib import Path
 
@@ -61,31 +72,69 @@ def icon_png(top, bottom, motif_colour, motif):
             else:
                 row += bytes((*bg, 255))
         rows.append(bytes(row))
+    return png(SIZE, SIZE, zlib.compress(b"".join(rows), 9))
 
+
+def png(width, height, rows):
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)  # 8-bit RGBA
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) +
-            chunk(b"IEND", b""))
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", rows) + chunk(b"IEND", b""))
+
+
+def plain_icon_png(side):
+    """A square of one colour: a few tens of kilobytes however large it decodes."""
+    row = b"\0" + bytes((230, 90, 150, 255)) * side
+    packer = zlib.compressobj(9)
+    data = b"".join(packer.compress(row) for _ in range(side)) + packer.flush()
+    return png(side, side, data)
+
+
+def wait_for(host, seconds=10):
+    """Returns once the server at host:port answers the list request; exits 1 after `seconds`."""
+    url = f"http://{host}/gamead/adnew0113.asp"
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            urllib.request.urlopen(url, timeout=1).read()
+            return
+        except OSError:
+            if time.monotonic() > deadline:
+                sys.exit(f"make_promo_demo.py: no answer from {url}")
+            time.sleep(0.1)
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: make_promo_demo.py FOLDER")
-    root = Path(sys.argv[1])
+    parser = argparse.ArgumentParser(description="Files for a local cross-promotion server.")
+    parser.add_argument("folder", nargs="?")
+    parser.add_argument("--wait", metavar="HOST:PORT", help="wait until the server there answers, then exit")
+    parser.add_argument("--games", type=int, default=len(GAMES))
+    parser.add_argument("--icon-side", type=int, default=0, help="plain square icons of this side")
+    parser.add_argument("--name-length", type=int, default=0, help="letters in the first name")
+    args = parser.parse_args()
+    if args.wait:
+        wait_for(args.wait)
+        return
+    if not args.folder:
+        parser.error("a folder is needed")
+    root = Path(args.folder)
     (root / "gamead").mkdir(parents=True, exist_ok=True)
     (root / "ico").mkdir(parents=True, exist_ok=True)
-    names = [g[0] for g in GAMES]
-    codes = [g[1] for g in GAMES]
-    icons = [g[2] for g in GAMES]
+    games = [GAMES[i % len(GAMES)] for i in range(args.games)]
+    names = [g[0] if i < len(GAMES) else f"{g[0]} {i + 1}" for i, g in enumerate(games)]
+    if args.name_length:
+        names[0] = "W" * args.name_length
+    codes = [str(700000001 + i) for i in range(len(games))]
+    icons = [g[2] if i < len(GAMES) else f"{g[2]}_{i + 1}" for i, g in enumerate(games)]
     # list#rating#offset#ad identifier ("noad": keep the built-in one)
     reply = "|".join(names + codes + icons) + "#5#0#noad"
     (root / "gamead" / "adnew0113.asp").write_text(reply)
-    for _, _, icon, top, bottom, colour, motif in GAMES:
-        (root / "ico" / (icon + ".png")).write_bytes(icon_png(top, bottom, colour, motif))
-    print(f"wrote {root}: {len(GAMES)} games")
+    plain = plain_icon_png(args.icon_side) if args.icon_side else None
+    for icon, (_, _, _, top, bottom, colour, motif) in zip(icons, games):
+        (root / "ico" / (icon + ".png")).write_bytes(plain or icon_png(top, bottom, colour, motif))
+    print(f"wrote {root}: {len(games)} games")
 
 
 if __name__ == "__main__":

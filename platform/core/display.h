@@ -139,8 +139,9 @@ public:
     BitmapData& operator=(const BitmapData&) = delete;
     // Images wider or taller than this are refused.
     static constexpr uint32_t kMaxImageSide = 4096;
-    // Decodes a PNG from memory; null when the bytes are not a readable PNG.
-    static std::shared_ptr<BitmapData> fromPng(const std::string& bytes);
+    // Decodes a PNG from memory; null when the bytes are not a readable PNG or its header
+    // announces a side over maxSide (checked before anything is decoded).
+    static std::shared_ptr<BitmapData> fromPng(const std::string& bytes, uint32_t maxSide = kMaxImageSide);
     static std::shared_ptr<BitmapData> fromPngFile(const std::string& path);
     int width() const;
     int height() const;

@@ -300,7 +300,7 @@ cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) 
 }
 }  // namespace
 
-std::shared_ptr<BitmapData> BitmapData::fromPng(const std::string& bytes) {
+std::shared_ptr<BitmapData> BitmapData::fromPng(const std::string& bytes, uint32_t maxSide) {
     static const char sig[] = "\x89PNG\r\n\x1a\n";
     if (bytes.size() < 24 || bytes.compare(0, 8, sig, 8) != 0) return nullptr;
     // Refuse images whose header announces more pixels than any icon or artwork needs, before
@@ -310,7 +310,7 @@ std::shared_ptr<BitmapData> BitmapData::fromPng(const std::string& bytes) {
                (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
     };
     uint32_t w = be32(16), h = be32(20);
-    if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide) return nullptr;
+    if (w == 0 || h == 0 || w > maxSide || h > maxSide) return nullptr;
     PngReader reader{&bytes};
     cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPng, &reader);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {

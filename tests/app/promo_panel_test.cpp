@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <unistd.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,8 +56,9 @@ std::string pngBytes(int w, int h) {
 class PromoPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tallimoo_promo_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // Per process: the same test may run at once from another build on this machine.
+        dir = fs::temp_directory_path() / ("tallimoo_promo_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         app::Settings::current() = app::Settings::builtIn();
@@ -169,10 +173,14 @@ TEST_F(PromoPanelTest, RepliesAndTheStoredValuesAfterEach) {
         {"a whole reply", {200, "A|B|c1|c2|i1|i2#5#30#ca-app-pub-9/99"}, 30, "ca-app-pub-9/99", 30, 2, true},
         {"noad and a negative offset", {200, "A|c|i#5#-20#noad"}, -20, "noad", -20, 1, true},
         {"no #: nothing for the program", {200, "A|c|i"}, 25, "ca-app-pub-1/11", 25, 0, false},
-        {"# alone: fewer than four fields keep the store", {200, "#"}, 25, "ca-app-pub-1/11", 25, 0, true},
-        {"three fields: the strip, but the store stays", {200, "A|c|i#5#30"}, 25, "ca-app-pub-1/11", 25, 1, true},
+        {"# alone: no setting in it, the store stays", {200, "#"}, 25, "ca-app-pub-1/11", 25, 0, true},
+        {"two fields: the strip, the store stays", {200, "A|c|i#5"}, 25, "ca-app-pub-1/11", 25, 1, true},
+        {"three fields: the offset is stored and applied", {200, "A|B|C#1#30"}, 30, "ca-app-pub-1/11", 30, 1, true},
+        {"an empty identifier keeps the stored one", {200, "A|c|i#5#30#"}, 30, "ca-app-pub-1/11", 30, 1, true},
         {"not whole triples: no strip", {200, "A|B|c1|c2|i1#5#30#noad"}, 30, "noad", 30, 0, true},
-        {"a trailing line break spoils the identifier", {200, "A|c|i#5#30#ca-app-pub-9/99\n"}, 30, "ca-app-pub-1/11", 30, 1, true},
+        {"a trailing line break is not part of the identifier", {200, "A|c|i#5#30#ca-app-pub-9/99\n"}, 30, "ca-app-pub-9/99", 30, 1, true},
+        {"spaces and CR LF around the identifier", {200, "A|c|i#5#30# ca-app-pub-9/99 \r\n"}, 30, "ca-app-pub-9/99", 30, 1, true},
+        {"white space inside the identifier spoils it", {200, "A|c|i#5#30#ca-app pub\n"}, 30, "ca-app-pub-1/11", 30, 1, true},
         {"white space around the offset", {200, "A|c|i#5# 30\r\n#noad"}, 30, "noad", 30, 1, true},
         {"an offset that is not a number", {200, "A|c|i#5#abc#noad"}, 25, "noad", 25, 1, true},
         {"an offset that pushes buttons off the stage", {200, "A|c|i#5#500#noad"}, 25, "noad", 25, 1, true},
@@ -204,6 +212,14 @@ TEST_F(PromoPanelTest, RepliesAndTheStoredValuesAfterEach) {
     }
 }
 
+TEST_F(PromoPanelTest, TheReplyIsTracedOnOneLineWithItsControlCharactersEscaped) {
+    server.serve(kIosList, "A|c|i#5#30#noad\x1b]0;owned\x07\r\nforged line");
+    launch();
+    size_t traceMark = Runtime::current().traceLines().size();
+    makePanel();
+    EXPECT_TRUE(traced("A|c|i#5#30#noad\\x1b]0;owned\\x07\\r\\nforged line", traceMark));
+}
+
 TEST_F(PromoPanelTest, AServerThatNeverAnswersOrIsDownChangesNothing) {
     server.serve(kIosList, {200, "A|c|i#5#30#noad", HttpServer::Reply::Mode::NeverAnswer});
     launch(kStoredBefore);
@@ -212,15 +228,11 @@ TEST_F(PromoPanelTest, AServerThatNeverAnswersOrIsDownChangesNothing) {
     EXPECT_EQ(http->pending(), 1u);  // still waiting, while the frames went on
     EXPECT_EQ(silent->numChildren(), 0);
 
-    std::string goneHost;
-    {
-        HttpServer gone;
-        goneHost = gone.host();
-    }
-    app::Settings::current().promoHost = goneHost;
+    test_support::RefusingPort down;
+    app::Settings::current().promoHost = down.host();
     launch(kStoredBefore);
-    auto down = makePanel();
-    EXPECT_EQ(down->numChildren(), 0);
+    auto empty = makePanel();
+    EXPECT_EQ(empty->numChildren(), 0);
     EXPECT_EQ(gameconfig::Ad_y, 25);
     EXPECT_EQ(stored("Ad_y").toNumber(), 25);
     EXPECT_EQ(stored("Ad_ID").toString(), "ca-app-pub-1/11");
@@ -288,6 +300,99 @@ TEST_F(PromoPanelTest, StripLayoutOnPhoneAndTabletScreens) {
             EXPECT_DOUBLE_EQ(bitmap->height(), 72);
         }
     }
+}
+
+// Replies a hostile server can send: many games, icons that decode to huge images, names of one
+// endless word. The strip keeps to the tiles that fit across the stage and fetches only their
+// icons; every icon it keeps is small and all of them together stay within the budget; every
+// name is short before it is laid out. (Memory and frame work are bounded by these counts.)
+TEST_F(PromoPanelTest, HostileRepliesStayWithinTheStripsBounds) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::string ellipsis = "\u2026";
+    struct Case {
+        const char* what;
+        int games, iconSide;
+        std::string name;
+        int tiles, icons, keptSide;  // tiles made, icons shown, the side of each icon kept
+        std::string shown;           // the first game's name as shown
+    } cases[] = {
+        {"one ordinary game", 1, 72, "Kitty", 1, 1, 72, "Kitty"},
+        {"icons of the largest side taken are reduced", 4, 512, "Kitty", 4, 4, 144, "Kitty"},
+        {"icons a pixel over the largest side are refused", 4, 513, "Kitty", 4, 0, 0, "Kitty"},
+        {"thirty games with 4096 px icons", 30, 4096, "Kitty", 10, 0, 0, "Kitty"},
+        {"thirty games with the largest icons taken", 30, 512, "Kitty", 10, 10, 144, "Kitty"},
+        {"a name of one 60,000-letter word", 1, 72, std::string(60000, 'W'), 1, 1, 72, std::string(31, 'W') + ellipsis},
+        {"a name of 32 letters stays whole", 1, 72, std::string(32, 'n'), 1, 1, 72, std::string(32, 'n')},
+        {"two-byte letters are cut between letters", 1, 72, repeat("\xc3\xa9", 40), 1, 1, 72,
+         repeat("\xc3\xa9", 31) + ellipsis},
+        {"bytes that are not UTF-8 become a replacement sign", 1, 72, "Ki\xfftty\xc3", 1, 1, 72,
+         "Ki\ufffdtty\ufffd"},
+    };
+    std::map<int, std::string> pngOfSide;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& png = pngOfSide[c.iconSide];
+        if (png.empty()) png = pngBytes(c.iconSide, c.iconSide);
+        std::vector<std::string> names, codes, icons;
+        for (int i = 0; i < c.games; ++i) {
+            names.push_back(i == 0 ? c.name : "Game " + std::to_string(i));
+            codes.push_back(std::to_string(700 + i));
+            icons.push_back("i" + std::to_string(i));
+            server.serve("/ico/i" + std::to_string(i) + ".png", {200, png, HttpServer::Reply::Mode::Normal, "image/png"});
+        }
+        std::string list;
+        for (const auto* run : {&names, &codes, &icons})
+            for (const auto& e : *run) list += (list.empty() ? "" : "|") + e;
+        server.serve(kIosList, list + "#5#0#noad");
+        const size_t requestsBefore = server.requests().size();
+        launch();
+        auto panel = makePanel();
+
+        EXPECT_EQ(gameNames(*panel), c.tiles);
+        EXPECT_EQ(server.requests().size() - requestsBefore, 1u + c.tiles);  // the list, then the shown icons
+        EXPECT_DOUBLE_EQ(panel->width(), 80.0 * c.tiles);
+        int iconsShown = 0;
+        size_t keptBytes = 0;
+        for (int i = 0; i < c.tiles; ++i) {
+            auto name = std::dynamic_pointer_cast<platform::TextField>(panel->getChildAt(1 + 2 * i));
+            ASSERT_TRUE(name);
+            EXPECT_LE(g_utf8_strlen(name->text().c_str(), -1), static_cast<glong>(moregame::kMaxNameChars));
+            EXPECT_TRUE(g_utf8_validate(name->text().data(), static_cast<gssize>(name->text().size()), nullptr));
+            if (i == 0) {
+                EXPECT_EQ(name->text(), c.shown);
+            }
+            auto tile = std::dynamic_pointer_cast<ImageLoader>(panel->getChildAt(2 + 2 * i));
+            ASSERT_TRUE(tile);
+            if (tile->numChildren() == 0) continue;
+            ++iconsShown;
+            auto bitmap = std::dynamic_pointer_cast<platform::Bitmap>(tile->getChildAt(0));
+            ASSERT_TRUE(bitmap && bitmap->bitmapData());
+            EXPECT_EQ(bitmap->bitmapData()->width(), c.keptSide);
+            EXPECT_EQ(bitmap->bitmapData()->height(), c.keptSide);
+            EXPECT_DOUBLE_EQ(bitmap->width(), 72);  // shown at the tile's size whatever was kept
+            keptBytes += static_cast<size_t>(bitmap->bitmapData()->width()) * bitmap->bitmapData()->height() * 4;
+        }
+        EXPECT_EQ(iconsShown, c.icons);
+        EXPECT_LE(keptBytes, moregame::kMaxIconsBytes);
+    }
+}
+
+TEST_F(PromoPanelTest, TheTilesOfAStripShareOneBudgetOfDecodedIcons) {
+    server.serve("/ico/i.png", {200, pngBytes(72, 72), HttpServer::Reply::Mode::Normal, "image/png"});
+    launch();
+    auto budget = std::make_shared<IconBudget>(2 * 72 * 72 * 4);  // room for two icons
+    std::vector<std::shared_ptr<ImageLoader>> tiles;
+    for (int i = 0; i < 3; ++i)
+        tiles.push_back(ImageLoader::create(72, 72, 80.0 * i + 4, 4, moregame::iconUrl("i"), "1", budget));
+    runFrames();
+    int shown = 0;
+    for (const auto& tile : tiles) shown += tile->numChildren();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(budget->used(), 2u * 72 * 72 * 4);
 }
 
 TEST_F(PromoPanelTest, BadIconsAreSkippedAndOnlyLoadedIconsOpenTheStore) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cairo.h>
 
@@ -39,7 +40,7 @@ TEST(PromoProgram, HeadlessScriptSeesTheStripOfALoopbackServerAndOpensAStoreLink
     server.serve("/ico/kitty.png", {200, iconPng(), HttpServer::Reply::Mode::Normal, "image/png"});
     server.serve("/ico/pony.png", {200, iconPng(), HttpServer::Reply::Mode::Normal, "image/png"});
 
-    fs::path dir = fs::temp_directory_path() / "tallimoo_promo_program";
+    fs::path dir = fs::temp_directory_path() / ("tallimoo_promo_program_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "config.json") << R"({"promoHost": ")" + server.host() + R"("})";
