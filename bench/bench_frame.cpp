@@ -96,7 +96,6 @@ std::shared_ptr<platform::VirtualClock> openTask(int task) {
     options.runFrame = [&](int64_t nowMs) {
         clock->set(nowMs);
         rt.frame();
-        app::stepGame();
     };
     std::ostringstream out;
     options.out = options.err = &out;
@@ -144,7 +143,6 @@ void roundWithTaskFrame(benchmark::State& state, bool forced) {
         auto& rt = platform::Runtime::current();
         clock->advance(1000 / platform::Runtime::kFrameRate);
         rt.frame();
-        app::stepGame();
         renderer.render(*rt.stage(), image.get(), forced);
         ++frame;
     }

@@ -58,8 +58,6 @@ bool startGame(const GameSetup& setup, std::string& error) {
     return true;
 }
 
-void stepGame() {}
-
 void stopGame() {
     auto& rt = platform::Runtime::current();
     auto& stage = *rt.stage();

@@ -15,8 +15,6 @@ struct GameSetup {
 // Registers the classes, loads and checks the artwork, applies the configuration and builds the
 // main timeline on the stage. On failure returns false with a message.
 bool startGame(const GameSetup& setup, std::string& error);
-// Work the game does after each frame of the runtime.
-void stepGame();
 // Takes the display list down and ends the services.
 void stopGame();
 

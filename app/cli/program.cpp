@@ -209,7 +209,6 @@ int runProgram(const std::vector<std::string>& args) {
         if (auto http = platform::http::HttpClient::current()) http->waitForActivity(50, 5000);
         virtualClock->set(nowMs);
         rt.frame();
-        stepGame();
     };
     scriptOptions.screenshot = [&](const std::string& path, std::string& err) {
         return platform::writeStagePng(renderer, *rt.stage(), path, &err);

@@ -148,7 +148,6 @@ void Runtime::dispatchPointer(const PointerEvent& e) {
     auto target = findTarget(e.x, e.y);
     updateHover(target, e.x, e.y);
     EventDispatcher* dest = target ? static_cast<EventDispatcher*>(target.get()) : stage_.get();
-    auto keep = target;
     switch (e.kind) {
         case PointerEvent::Kind::Move:
             dest->dispatchEvent(mouseEvent(event_type::MOUSE_MOVE, true, e.x, e.y, !pressed_.expired()));

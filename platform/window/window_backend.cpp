@@ -161,14 +161,4 @@ int WindowBackend::runFrames() {
     return 0;
 }
 
-int runWindow(Runtime& runtime, const WindowOptions& options) {
-    WindowBackend window(runtime, options);
-    std::string error;
-    if (!window.open(&error)) {
-        std::cerr << "tallimoo: " << error << "\n";
-        return 1;
-    }
-    return window.run();
-}
-
 }  // namespace platform

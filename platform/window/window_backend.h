@@ -71,8 +71,4 @@ private:
     PointerInput pointerInput_;
 };
 
-// Opens a window and runs the runtime in it. Returns the process exit code: 0 after the window
-// was closed, non-zero with a message on stderr when no window could be opened.
-int runWindow(Runtime& runtime, const WindowOptions& options = {});
-
 }  // namespace platform

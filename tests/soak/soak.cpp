@@ -152,7 +152,6 @@ private:
         for (int i = 0; i < n; ++i) {
             clock_->advance(1000 / Runtime::kFrameRate);
             Runtime::current().frame();
-            app::stepGame();
             ++frame_;
             if (frame_ % 15 == 0) renderer_.render(*Runtime::current().stage(), target_.get());  // exercise the caches too
         }
