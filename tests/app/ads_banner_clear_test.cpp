@@ -40,8 +40,8 @@ const Device kDevices[] = {
     {"tablet", 2048, 1536}, {"tablet", 1536, 2048}, {"tablet", 2732, 2048}, {"tablet", 2048, 2732},
 };
 
-// The screens' buttons by path (as scripts name them), the buttons of the round's top row and the
-// music button on every screen of the round.
+// Buttons by path, as scripts name them: the start screen's, and the round's top row (home,
+// pause, music), which every task leaves within reach.
 const std::vector<std::string> kStartButtons = {"play_mc", "help_mc", "rate_mc", "web_mc", "studio_mc", "social1_mc",
                                                 "social2_mc", "music_mc"};
 const std::vector<std::string> kTopRow = {"main_mc", "pause_mc", "music_mc"};
