@@ -17,8 +17,9 @@ struct Stalls {
     int generation = 0;   // moves on at each release
 };
 
+// Never destroyed: at exit, lookups may still be waiting on it.
 Stalls& stalls() {
-    static Stalls s;
+    static Stalls& s = *new Stalls;
     return s;
 }
 
