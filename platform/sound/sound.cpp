@@ -99,13 +99,26 @@ void SoundService::loadFolder(const std::string& dir) {
         if (it->path().extension() == ".wav") files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
+    // The folder may hold anything: what all its sounds decode to together is bounded.
+    constexpr size_t kMaxSounds = 1000;
+    size_t samples = 0;
     for (const auto& file : files) {
+        if (sounds_.size() >= kMaxSounds) {
+            trace("sound: skipped the sounds from " + file.filename().string() + " on: more than " +
+                  std::to_string(kMaxSounds) + " sounds");
+            break;
+        }
         std::string error;
         auto data = loadWavFile(file.string(), &error);
+        if (data && data->samples.size() > kMaxSamples - samples) {
+            data = nullptr;
+            error = "all the sounds together would be longer than " + std::to_string(kMaxSamples) + " samples";
+        }
         if (!data) {
             trace("sound: skipped " + file.filename().string() + ": " + error);
             continue;
         }
+        samples += data->samples.size();
         sounds_[file.stem().string()] = std::move(data);
     }
 }

@@ -1,14 +1,10 @@
 #include "platform/sound/wav.h"
 
-#include <fstream>
-#include <sstream>
+#include "platform/core/regular_file.h"
 
 namespace platform {
 
 namespace {
-
-// Sounds longer than this are refused: a 16-bit mono sound at 48 kHz for ten minutes.
-constexpr size_t kMaxSamples = 48000u * 600u;
 
 uint32_t le32(std::string_view b, size_t at) {
     auto u = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(b[at + i])); };
@@ -81,12 +77,12 @@ std::shared_ptr<const SoundData> decodeWav(std::string_view bytes, std::string* 
 }
 
 std::shared_ptr<const SoundData> loadWavFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(error, "cannot read the file");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return fail(error, "cannot read the file");
-    return decodeWav(ss.str(), error);
+    // The longest sound as 16-bit stereo, with room for the chunks around its samples.
+    constexpr size_t kMaxFileBytes = kMaxSamples * 4 + 65536;
+    std::string bytes;
+    std::string fault = readRegularFile(path, kMaxFileBytes, bytes);
+    if (!fault.empty()) return fail(error, fault);
+    return decodeWav(bytes, error);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // Sound data and the WAV reader.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,6 +9,10 @@
 #include <vector>
 
 namespace platform {
+
+// Sounds longer than this are refused: ten minutes at 48 kHz (58 MB decoded). All the sounds of
+// a folder together are held to the same length.
+inline constexpr size_t kMaxSamples = 48000u * 600u;
 
 // Decoded sound: mono 16-bit samples at their own rate.
 struct SoundData {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -107,14 +109,17 @@ TEST(SoundWav, RefusesWhatItCannotPlay) {
     }
 }
 
-// The folder of sounds: good files are read by name, bad ones are skipped with a trace line.
+// The folder of sounds: good files are read by name, bad ones are skipped with a trace line. A
+// FIFO or an endless device with a sound's name is skipped without waiting or reading for ever.
 TEST(SoundWav, FolderSkipsMissingUnreadableAndGarbageFilesWithATraceLine) {
     namespace fs = std::filesystem;
     platform::Runtime::reset();
     auto& rt = platform::Runtime::current();
-    fs::path dir = fs::temp_directory_path() / "tallimoo_sound_folder_test";
+    fs::path dir = fs::temp_directory_path() / ("tallimoo_sound_folder_test_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "folder.wav");  // a folder with a sound's name
+    ASSERT_EQ(::mkfifo((dir / "fifo.wav").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.wav");
     std::ofstream(dir / "good.wav", std::ios::binary) << wav(1, 1, 1000, 16, std::string(200, '\0'));
     std::ofstream(dir / "garbage.wav", std::ios::binary) << "RIFF....WAVEjunkjunkjunk";
     std::ofstream(dir / "notes.txt") << "not a sound";
@@ -130,7 +135,9 @@ TEST(SoundWav, FolderSkipsMissingUnreadableAndGarbageFilesWithATraceLine) {
     int skipped = 0;
     for (const auto& line : rt.traceLines())
         if (line.rfind("sound: skipped ", 0) == 0) ++skipped;
-    EXPECT_EQ(skipped, 2) << "garbage.wav and folder.wav";
+    EXPECT_EQ(skipped, 4) << "fifo.wav, folder.wav, garbage.wav and zero.wav";
+    EXPECT_EQ(service.sound("fifo")->play(0), nullptr);
+    EXPECT_EQ(service.sound("zero")->play(0), nullptr);
 
     service.loadFolder((dir / "missing").string());
     EXPECT_NE(rt.traceLines().back().find("cannot read the folder"), std::string::npos);
