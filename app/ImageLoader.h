@@ -12,7 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/display.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/movie_clip.h"
 
 // The decoded bytes that the icons of one strip may keep together. Taken from the HTTP worker.
 class IconBudget {

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "platform/core/display.h"
+#include "platform/core/movie_clip.h"
 #include "platform/sound/sound.h"
 
 // The music asset (sounds/music.wav).

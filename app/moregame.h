@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/display.h"
+#include "platform/core/movie_clip.h"
 
 class moregame : public platform::MovieClip {
 public:

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/core/sprite.h"
 #include "platform/render/renderer.h"
 
 namespace {

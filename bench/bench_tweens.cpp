@@ -12,7 +12,6 @@
 #include <new>
 #include <vector>
 
-#include "platform/core/display.h"
 #include "platform/core/runtime.h"
 #include "velmora/transitions/Equations.h"
 #include "velmora/transitions/Tweens.h"

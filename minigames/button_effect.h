@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/core/display.h"
+#include "platform/core/display_object.h"
 
 namespace minigames {
 

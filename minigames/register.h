@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/timeline.h"
+#include "platform/core/class_registry.h"
 
 namespace minigames {
 

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "platform/artwork/loader.h"
+#include "platform/core/movie_clip.h"
 
 int main(int argc, char** argv) {
     std::string dir = argc > 1 ? argv[1] : "assets";

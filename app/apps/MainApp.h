@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/events/SceneChangedEvent.h"
-#include "platform/core/display.h"
+#include "platform/core/movie_clip.h"
 
 namespace apps {
 

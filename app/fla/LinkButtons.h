@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/display.h"
-#include "platform/core/timeline.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/movie_clip.h"
 
 namespace _fla {
 

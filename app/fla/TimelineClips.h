@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/core/display.h"
-#include "platform/core/timeline.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/movie_clip.h"
 
 namespace _fla {
 

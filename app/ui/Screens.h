@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/core/display.h"
+#include "platform/core/movie_clip.h"
 
 namespace ui {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/display.h"
+#include "platform/core/movie_clip.h"
 
 namespace ui {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/core/display.h"
+#include "platform/core/display_object.h"
 
 namespace ui {
 

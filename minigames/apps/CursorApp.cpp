@@ -1,5 +1,7 @@
 #include "minigames/apps/CursorApp.h"
 
+#include "platform/core/stage.h"
+
 namespace apps {
 
 namespace {

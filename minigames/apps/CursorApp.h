@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/core/display.h"
+#include "platform/core/movie_clip.h"
 
 namespace apps {
 

@@ -6,8 +6,8 @@
 
 #include <array>
 
-#include "platform/core/display.h"
-#include "platform/core/timeline.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/movie_clip.h"
 
 namespace _fla {
 

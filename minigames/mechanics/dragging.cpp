@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/core/stage.h"
+
 namespace minigames {
 
 namespace et = platform::event_type;

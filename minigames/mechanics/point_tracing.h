@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/display.h"
+#include "platform/core/movie_clip.h"
 
 namespace minigames {
 

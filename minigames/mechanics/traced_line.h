@@ -5,7 +5,8 @@
 
 #include <memory>
 
-#include "platform/core/display.h"
+#include "platform/core/display_object_container.h"
+#include "platform/core/shape.h"
 
 namespace minigames {
 

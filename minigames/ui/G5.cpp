@@ -3,6 +3,7 @@
 #include <string>
 
 #include "minigames/register.h"
+#include "platform/core/stage.h"
 
 namespace ui {
 

@@ -4,6 +4,7 @@
 #include "minigames/button_effect.h"
 #include "minigames/mechanics/point_tracing.h"
 #include "minigames/register.h"
+#include "platform/core/stage.h"
 
 namespace ui {
 

@@ -4,6 +4,7 @@
 
 #include "minigames/apps/CursorApp.h"
 #include "minigames/register.h"
+#include "platform/core/stage.h"
 
 namespace ui {
 

@@ -19,9 +19,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/core/display.h"
 #include "platform/core/events.h"
 #include "platform/core/geom.h"
+#include "platform/core/sprite.h"
 
 namespace platform {
 class Runtime;

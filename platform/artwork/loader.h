@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/core/timeline.h"
+#include "platform/core/symbol_library.h"
 
 namespace platform {
 

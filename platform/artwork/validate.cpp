@@ -3,7 +3,7 @@
 #include <set>
 
 #include "platform/artwork/one_line.h"
-#include "platform/core/timeline.h"
+#include "platform/core/symbol_library.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/core/display.h"
+#include "platform/core/display_object.h"
 
 namespace platform {
 

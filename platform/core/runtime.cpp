@@ -1,6 +1,6 @@
 #include "platform/core/runtime.h"
+#include "platform/core/simple_button.h"
 
-#include <chrono>
 #include <iostream>
 
 namespace platform {
@@ -83,16 +83,6 @@ std::string escapeControls(const std::string& text, bool keepLayout) {
         } else out += static_cast<char>(c);
     }
     return out;
-}
-
-SteadyClock::SteadyClock()
-    : start_(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                 .count()) {}
-
-int64_t SteadyClock::nowMs() const {
-    auto now =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    return now - start_;
 }
 
 Runtime::Runtime() : clock_(std::make_shared<VirtualClock>()), stage_(std::make_shared<Stage>()) {}

@@ -19,50 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/display.h"
-#include "platform/core/timeline.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/clock.h"
+#include "platform/core/movie_clip.h"
+#include "platform/core/pointer_event.h"
+#include "platform/core/stage.h"
+#include "platform/core/symbol_library.h"
 
 namespace platform {
-
-class Clock {
-public:
-    virtual ~Clock() = default;
-    // Milliseconds since the run started.
-    virtual int64_t nowMs() const = 0;
-};
-
-// A clock that moves only when told to: tests and the headless mode.
-class VirtualClock : public Clock {
-public:
-    int64_t nowMs() const override { return now_; }
-    void advance(int64_t ms) { now_ += ms; }
-    void set(int64_t ms) { now_ = ms; }
-
-private:
-    int64_t now_ = 0;
-};
-
-// The real steady clock, counted from its creation.
-class SteadyClock : public Clock {
-public:
-    SteadyClock();
-    int64_t nowMs() const override;
-
-private:
-    int64_t start_;
-};
-
-// Maps a window pixel to the 800 x 600 stage by the exact-fit rule: the stage is stretched to
-// the whole window, each axis on its own (the aspect ratio is not kept).
-inline Point windowToStage(double windowX, double windowY, int windowWidth, int windowHeight) {
-    if (windowWidth <= 0 || windowHeight <= 0) return {0, 0};
-    return {windowX * 800.0 / windowWidth, windowY * 600.0 / windowHeight};
-}
-
-struct PointerEvent {
-    enum class Kind { Move, Down, Up } kind;
-    double x, y;  // stage coordinates
-};
 
 class Runtime {
 public:

@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "platform/core/runtime.h"
-#include "platform/core/timeline.h"
 #include "platform/render/png.h"
 #include "platform/render/renderer.h"
 

@@ -28,7 +28,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/display.h"
 #include "platform/core/runtime.h"
 
 namespace platform::headless {

@@ -9,6 +9,10 @@
 
 #include "platform/render/color_matrix.h"
 
+#include "platform/core/shape.h"
+#include "platform/core/simple_button.h"
+#include "platform/core/sprite.h"
+
 namespace platform {
 
 void SurfaceDeleter::operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }

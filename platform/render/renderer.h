@@ -14,7 +14,10 @@
 #include <map>
 #include <memory>
 
-#include "platform/core/display.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/graphics.h"
+#include "platform/core/stage.h"
+#include "platform/core/text_field.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_pattern cairo_pattern_t;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/core/simple_button.h"
+
 namespace platform {
 
 bool fromSdlEvent(const SDL_Event& event, WindowInput& input) {

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/display.h"
 #include "platform/core/runtime.h"
 
 union SDL_Event;

@@ -2,6 +2,7 @@
 
 #include "app/com/brunnik/effects/BubbleBtns.h"
 #include "platform/core/runtime.h"
+#include "platform/core/simple_button.h"
 #include "velmora/transitions/Tweens.h"
 
 namespace com::brunnik::effects {

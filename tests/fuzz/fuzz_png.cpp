@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "platform/core/display.h"
+#include "platform/core/bitmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto image = platform::BitmapData::fromPng(fuzz::text(data, size));

@@ -7,6 +7,7 @@
 
 #include "minigames/mechanics/point_tracing.h"
 #include "platform/core/runtime.h"
+#include "platform/core/shape.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // registered classes and labels.
 #include "tests/platform/artwork_fixture.h"
 
+#include "platform/core/movie_clip.h"
+
 using namespace platform;
 using artwork_test::artworkError;
 using artwork_test::ScratchAssets;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/runtime.h"
+#include "platform/core/shape.h"
 
 namespace platform {
 namespace {

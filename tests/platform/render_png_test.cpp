@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/core/shape.h"
 #include "platform/render/png.h"
 
 namespace platform {

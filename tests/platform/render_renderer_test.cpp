@@ -7,6 +7,10 @@
 
 #include "platform/render/renderer.h"
 
+#include "platform/core/shape.h"
+#include "platform/core/simple_button.h"
+#include "platform/core/sprite.h"
+
 namespace platform {
 namespace {
 

@@ -1,6 +1,7 @@
 // Window input mapped to the stage, and the cursor rule. No display needed.
 #include <gtest/gtest.h>
 
+#include "platform/core/simple_button.h"
 #include "platform/window/pointer_input.h"
 
 namespace platform {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/display.h"
+#include "platform/core/movie_clip.h"
 #include "platform/headless/script.h"
 
 namespace platform::headless {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/core/runtime.h"
-#include "platform/core/timeline.h"
 #include "platform/headless/script.h"
 
 namespace platform::headless {

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "app/cli/game.h"
-#include "platform/core/display.h"
 #include "platform/core/runtime.h"
 #include "platform/render/renderer.h"
 #include "platform/sound/sound.h"

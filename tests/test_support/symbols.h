@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/core/runtime.h"
-#include "platform/core/timeline.h"
 
 namespace test_support {
 

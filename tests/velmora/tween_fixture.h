@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/display.h"
 #include "platform/core/runtime.h"
 #include "velmora/transitions/Tweens.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/display.h"
+#include "platform/core/movie_clip.h"
 #include "velmora/transitions/TweenList.h"
 #include "velmora/transitions/Tweens.h"
 

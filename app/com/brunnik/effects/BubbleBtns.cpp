@@ -1,5 +1,6 @@
 #include "app/com/brunnik/effects/BubbleBtns.h"
 
+#include "platform/core/sprite.h"
 #include "velmora/transitions/Tweens.h"
 
 namespace com::brunnik::effects {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "platform/core/display.h"
+#include "platform/core/display_object.h"
 
 namespace com::brunnik::effects {
 

@@ -1,0 +1,52 @@
+// Bitmaps: pixel data and the display object that shows it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/core/display_object.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform {
+
+// Pixel data: a Cairo ARGB32 image surface.
+class BitmapData {
+public:
+    explicit BitmapData(cairo_surface_t* surface);  // takes ownership
+    ~BitmapData();
+    BitmapData(const BitmapData&) = delete;
+    BitmapData& operator=(const BitmapData&) = delete;
+    // Images wider or taller than this are refused.
+    static constexpr uint32_t kMaxImageSide = 4096;
+    // Decodes a PNG from memory; null when the bytes are not a readable PNG or its header
+    // announces a side over maxSide (checked before anything is decoded).
+    static std::shared_ptr<BitmapData> fromPng(const std::string& bytes, uint32_t maxSide = kMaxImageSide);
+    static std::shared_ptr<BitmapData> fromPngFile(const std::string& path);
+    int width() const;
+    int height() const;
+    cairo_surface_t* surface() const { return surface_; }
+
+private:
+    cairo_surface_t* surface_;
+};
+
+class Bitmap : public DisplayObject {
+public:
+    explicit Bitmap(std::shared_ptr<BitmapData> data = nullptr) : data_(std::move(data)) {}
+    const std::shared_ptr<BitmapData>& bitmapData() const { return data_; }
+    void setBitmapData(std::shared_ptr<BitmapData> d);
+    bool smoothing() const { return smoothing_; }
+    void setSmoothing(bool s) { smoothing_ = s; }
+    Rectangle contentBounds(bool withStrokes) const override;
+    bool hitContent(double x, double y) const override;
+    bool hitsPoint(double x, double y) const override { return hitContent(x, y); }
+    std::string className() const override;
+
+private:
+    std::shared_ptr<BitmapData> data_;
+    bool smoothing_ = false;
+};
+
+}  // namespace platform
