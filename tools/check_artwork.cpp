@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "platform/artwork/loader.h"
+#include "platform/artwork/validate.h"
 #include "platform/core/movie_clip.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
         for (const auto& [id, def] : lib.symbols()) {
             if (!def->className.empty()) classes.add(def->className, [] { return std::make_shared<platform::MovieClip>(); });
         }
-        lib.validate(classes);
+        platform::validateArtwork(lib, classes);
     } catch (const std::exception& e) {  // an ArtworkError, or whatever else stops the load
         std::cerr << e.what() << "\n";
         return 2;

@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "platform/ads/ads_service.h"
 #include "platform/artwork/loader.h"
+#include "platform/artwork/validate.h"
 #include "platform/core/runtime.h"
 #include "platform/http/http_client.h"
 
@@ -36,7 +37,7 @@ bool startGame(const GameSetup& setup, std::string& error) {
     try {
         registerClasses(rt.classes());
         platform::loadArtwork(setup.assetsDir, rt.library());
-        rt.library().validate(rt.classes());
+        platform::validateArtwork(rt.library(), rt.classes());
     } catch (const std::exception& e) {
         error = std::string("artwork error: ") + e.what();
         return false;

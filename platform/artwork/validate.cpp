@@ -1,4 +1,5 @@
-// The artwork check against the registered classes.
+#include "platform/artwork/validate.h"
+
 #include <algorithm>
 #include <set>
 
@@ -30,10 +31,10 @@ const Placement* findChild(const SymbolDef& def, const std::string& name) {
 
 }  // namespace
 
-void SymbolLibrary::validate(const ClassRegistry& classes) const {
+void validateArtwork(const SymbolLibrary& lib, const ClassRegistry& classes) {
     // Symbols in file and id order, so that the first fault reported does not depend on hashing.
     std::vector<const SymbolDef*> defs;
-    for (const auto& [id, def] : symbols_) defs.push_back(def.get());
+    for (const auto& [id, def] : lib.symbols()) defs.push_back(def.get());
     std::sort(defs.begin(), defs.end(), [](auto* a, auto* b) { return std::tie(a->file, a->id) < std::tie(b->file, b->id); });
 
     for (const SymbolDef* def : defs) {
@@ -61,7 +62,7 @@ void SymbolLibrary::validate(const ClassRegistry& classes) const {
         for (int f = 1; f <= def->totalFrames(); ++f) {
             std::set<std::string> ids;
             for (const auto& p : def->frames[f - 1].placements) {
-                if (!find(p.symbol)) {
+                if (!lib.find(p.symbol)) {
                     std::string child = p.name.empty() ? "a child" : "child \"" + p.name + "\"";
                     fail(child + " on frame " + std::to_string(f) + " uses unknown symbol \"" + p.symbol + "\"");
                 }
@@ -70,7 +71,7 @@ void SymbolLibrary::validate(const ClassRegistry& classes) const {
         }
         if (def->kind == SymbolDef::Kind::Button) {
             for (const auto* s : {&def->button.up, &def->button.over, &def->button.down, &def->button.hit}) {
-                if (!s->empty() && !find(*s)) fail("button state uses unknown symbol \"" + *s + "\"");
+                if (!s->empty() && !lib.find(*s)) fail("button state uses unknown symbol \"" + *s + "\"");
             }
         }
 
@@ -86,7 +87,7 @@ void SymbolLibrary::validate(const ClassRegistry& classes) const {
                 size_t dot = path.find('.', start);
                 const Placement* p = findChild(*at, path.substr(start, dot - start));
                 if (!p) fail("missing child \"" + path.substr(0, dot) + "\"");
-                at = find(p->symbol);
+                at = lib.find(p->symbol);
                 if (dot == std::string::npos) return at;
                 start = dot + 1;
             }

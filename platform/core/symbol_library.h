@@ -36,11 +36,6 @@ public:
     // Builds the children that a placement list describes into `clip`, in depth order.
     std::shared_ptr<DisplayObject> buildPlacement(const Placement& p, const ClassRegistry& classes) const;
 
-    // Checks the artwork against the classes: every symbol referenced exists, every class named
-    // is registered, labels are unique, and each class's required children and numbered series
-    // are present on the symbol. Throws ArtworkError naming file, symbol and the fault.
-    void validate(const ClassRegistry& classes) const;
-
 private:
     std::unordered_map<std::string, std::shared_ptr<const SymbolDef>> symbols_;
     std::unordered_map<std::string, std::shared_ptr<BitmapData>> images_;

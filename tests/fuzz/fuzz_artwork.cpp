@@ -5,6 +5,7 @@
 #include "app/register.h"
 #include "fuzz_support.h"
 #include "platform/artwork/loader.h"
+#include "platform/artwork/validate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const platform::ClassRegistry classes = [] {
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::SymbolLibrary lib;
     try {
         platform::loadArtwork(folder.string(), lib);
-        lib.validate(classes);
+        platform::validateArtwork(lib, classes);
         for (const auto& [id, def] : lib.symbols()) lib.build(id, classes);
     } catch (const platform::ArtworkError&) {
     }

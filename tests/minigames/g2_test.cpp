@@ -8,6 +8,7 @@
 #include "minigames/apps/CursorApp.h"
 #include "minigames/register.h"
 #include "minigames/ui/G2.h"
+#include "platform/artwork/validate.h"
 #include "platform/core/runtime.h"
 #include "tests/test_support/symbols.h"
 
@@ -69,7 +70,7 @@ public:
         auto main = symbol("main", 2);
         place(*main, 1, "task", "task", 50, 30);
         lib.addSymbol(main);
-        lib.validate(rt.classes());
+        platform::validateArtwork(lib, rt.classes());
         main_ = rt.startMainTimeline("main");
         main_->stop();
         main_->addEventListener(ui::BaseGame::TASK_COMPLETE,

@@ -8,6 +8,7 @@
 #include "minigames/apps/CursorApp.h"
 #include "minigames/register.h"
 #include "minigames/ui/G5.h"
+#include "platform/artwork/validate.h"
 #include "platform/core/runtime.h"
 #include "tests/test_support/symbols.h"
 
@@ -85,7 +86,7 @@ public:
         auto main = symbol("main", 2);
         place(*main, 1, "task", "task", 50, 30);
         lib.addSymbol(main);
-        lib.validate(rt.classes());
+        platform::validateArtwork(lib, rt.classes());
         main_ = rt.startMainTimeline("main");
         main_->stop();
         main_->addEventListener(ui::BaseGame::TASK_COMPLETE,

@@ -15,6 +15,7 @@
 #include "minigames/register.h"
 #include "minigames/ui/G6.h"
 #include "platform/artwork/loader.h"
+#include "platform/artwork/validate.h"
 #include "platform/core/runtime.h"
 #include "tests/test_support/symbols.h"
 
@@ -55,7 +56,7 @@ public:
         }
         platform::ClassRegistry everyClass;
         app::registerClasses(everyClass);
-        rt.library().validate(everyClass);
+        platform::validateArtwork(rt.library(), everyClass);
         minigames::setButtonEffect([this](const std::shared_ptr<platform::InteractiveObject>& b) {
             bounced.push_back(b->name() + (b->hasEventListener(et::CLICK) ? " listening" : " not listening"));
         });

@@ -3,6 +3,7 @@
 #include "tests/platform/artwork_fixture.h"
 
 #include "app/register.h"
+#include "platform/artwork/validate.h"
 
 using namespace platform;
 
@@ -42,7 +43,7 @@ protected:
 };
 
 TEST_F(ShippedArtwork, PassesTheCheckAgainstTheScreenClasses) {
-    EXPECT_EQ(artwork_test::artworkError([&] { lib.validate(screenClasses()); }), "");
+    EXPECT_EQ(artwork_test::artworkError([&] { validateArtwork(lib, screenClasses()); }), "");
 }
 
 TEST_F(ShippedArtwork, MainTimelineShowsEachScreenOnItsLabel) {

@@ -2,6 +2,7 @@
 // registered classes and labels.
 #include "tests/platform/artwork_fixture.h"
 
+#include "platform/artwork/validate.h"
 #include "platform/core/movie_clip.h"
 
 using namespace platform;
@@ -71,7 +72,7 @@ TEST_P(CheckedArtwork, ValidateReportsTheFault) {
     assets.write("page.json", GetParam().file);
     SymbolLibrary lib;
     loadArtwork(assets.dir(), lib);
-    std::string message = artworkError([&] { lib.validate(registry()); });
+    std::string message = artworkError([&] { validateArtwork(lib, registry()); });
     if (std::string(GetParam().message).empty()) {
         EXPECT_EQ(message, "");
     } else {
@@ -97,7 +98,7 @@ TEST(ArtworkValidate, RejectsALabelOnTwoFramesAndAnUnknownChildSymbol) {
     twoLabels->labels["go"] = 1;
     SymbolLibrary lib;
     lib.addSymbol(twoLabels);
-    EXPECT_EQ(artworkError([&] { lib.validate(ClassRegistry{}); }), "made.json: symbol \"L\": label \"go\" on frames 1 and 3");
+    EXPECT_EQ(artworkError([&] { validateArtwork(lib, ClassRegistry{}); }), "made.json: symbol \"L\": label \"go\" on frames 1 and 3");
 
     auto orphan = std::make_shared<SymbolDef>();
     orphan->id = "O";
@@ -106,7 +107,7 @@ TEST(ArtworkValidate, RejectsALabelOnTwoFramesAndAnUnknownChildSymbol) {
     orphan->frames[0].placements.push_back({"#1", "x_mc", "Missing", 1, {}});
     SymbolLibrary lib2;
     lib2.addSymbol(orphan);
-    EXPECT_EQ(artworkError([&] { lib2.validate(ClassRegistry{}); }),
+    EXPECT_EQ(artworkError([&] { validateArtwork(lib2, ClassRegistry{}); }),
               "made.json: symbol \"O\": child \"x_mc\" on frame 1 uses unknown symbol \"Missing\"");
 }
 
