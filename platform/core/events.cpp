@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
+#include <utility>
 
 #include "platform/core/display_object.h"
 
@@ -74,9 +76,8 @@ EventDispatcher::~EventDispatcher() {
 }
 
 void EventDispatcher::addEventListener(std::string_view type, EventListener listener, bool useCapture, int priority) {
-    for (const auto& e : listeners_)
-        if (e->type == type && e->useCapture == useCapture && e->listener.key() == listener.key()) return;
-    auto entry = std::make_shared<Entry>(Entry{std::string(type), std::move(listener), useCapture, priority, nextSerial_++});
+    if (hasEventListener(type, listener.key(), useCapture)) return;
+    auto entry = std::make_shared<Entry>(Entry{std::string(type), std::move(listener), useCapture, priority});
     // Keep the list sorted by priority (higher first), then registration order.
     auto pos = std::find_if(listeners_.begin(), listeners_.end(),
                             [&](const std::shared_ptr<Entry>& e) { return e->priority < priority; });
@@ -84,14 +85,26 @@ void EventDispatcher::addEventListener(std::string_view type, EventListener list
     if (type == event_type::ENTER_FRAME) registerEnterFrame(this);
 }
 
+Connection EventDispatcher::connect(std::string_view type, EventListener listener, bool useCapture, int priority) {
+    std::weak_ptr<Object> weak = weak_from_this();
+    if (weak.expired()) throw std::logic_error("EventDispatcher::connect: the dispatcher is not held by a shared_ptr yet");
+    if (hasEventListener(type, listener.key(), useCapture)) return {};
+    ListenerKey key = listener.key();
+    addEventListener(type, std::move(listener), useCapture, priority);
+    return Connection(std::static_pointer_cast<EventDispatcher>(weak.lock()), type, key, useCapture);
+}
+
 void EventDispatcher::removeEventListener(std::string_view type, const EventListener& listener, bool useCapture) {
     removeEventListener(type, listener.key(), useCapture);
 }
 
 void EventDispatcher::removeEventListener(std::string_view type, const ListenerKey& key, bool useCapture) {
+    // The entry dies after the list is consistent again: letting go of its listener may release
+    // an object whose handles remove more listeners here.
+    std::shared_ptr<Entry> removed;
     for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
         if ((*it)->type == type && (*it)->useCapture == useCapture && (*it)->listener.key() == key) {
-            (*it)->removed = true;
+            removed = std::move(*it);
             listeners_.erase(it);
             break;
         }
@@ -102,6 +115,12 @@ void EventDispatcher::removeEventListener(std::string_view type, const ListenerK
 bool EventDispatcher::hasEventListener(std::string_view type) const {
     for (const auto& e : listeners_)
         if (e->type == type) return true;
+    return false;
+}
+
+bool EventDispatcher::hasEventListener(std::string_view type, const ListenerKey& key, bool useCapture) const {
+    for (const auto& e : listeners_)
+        if (e->type == type && e->useCapture == useCapture && e->listener.key() == key) return true;
     return false;
 }
 
@@ -179,6 +198,50 @@ void EventDispatcher::dispatchToSelf(const std::shared_ptr<Event>& event) {
     invokeListeners(*event, false);
     event->phase_ = EventPhase::None;
     event->currentTarget_ = nullptr;
+}
+
+Connection::Connection(Connection&& other) noexcept
+    : dispatcher_(std::move(other.dispatcher_)), type_(std::move(other.type_)), key_(other.key_), useCapture_(other.useCapture_) {
+    other.dispatcher_.reset();
+}
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+    if (this != &other) {
+        reset();
+        dispatcher_ = std::move(other.dispatcher_);
+        other.dispatcher_.reset();
+        type_ = std::move(other.type_);
+        key_ = other.key_;
+        useCapture_ = other.useCapture_;
+    }
+    return *this;
+}
+
+void Connection::reset() {
+    // Emptied first: the removal may release objects whose own handles are reset meanwhile.
+    auto dispatcher = std::exchange(dispatcher_, {}).lock();
+    if (dispatcher) dispatcher->removeEventListener(type_, key_, useCapture_);
+}
+
+bool Connection::connected() const {
+    auto dispatcher = dispatcher_.lock();
+    return dispatcher && dispatcher->hasEventListener(type_, key_, useCapture_);
+}
+
+void whenOnStage(DisplayObject& object, std::function<void()> setUp) {
+    if (object.stage()) {
+        setUp();
+        return;
+    }
+    // The listener lives on the object, so the object outlives it. Each call is a listener of
+    // its own (its identity is its pending set-up): two set-ups on one object both run.
+    auto pending = std::make_shared<std::function<void()>>(std::move(setUp));
+    const ListenerKey key{pending.get(), {}};
+    DisplayObject* target = &object;
+    object.addEventListener(event_type::ADDED_TO_STAGE, EventListener(key, [target, key, pending](Event&) {
+        target->removeEventListener(event_type::ADDED_TO_STAGE, key);
+        (*pending)();
+    }));
 }
 
 void broadcastEnterFrame(const std::function<void(const std::exception&)>& onError) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -118,28 +119,21 @@ public:
     EventListener(ListenerKey key, std::function<void(Event&)> fn) : key_(key), fn_(std::move(fn)) {}
 
     // A member function of a runtime object. The object is held weakly: once it is gone, the
-    // listener does nothing. The handler's parameter may be Event or a subclass; an event of
-    // another class is not passed to it.
+    // listener does nothing. The object must already be held by a std::shared_ptr (display
+    // objects are from make<T>() on; a clip's set-up hooks run after that): otherwise its death
+    // could not be seen, and this throws std::logic_error. The handler's parameter may be Event
+    // or a subclass; an event of another class is not passed to it.
     template <class T, class E>
     static EventListener method(T* obj, void (T::*m)(E&)) {
         static_assert(std::is_base_of_v<Event, E>);
-        ListenerKey key = makeKey(obj, m);
-        if constexpr (std::is_base_of_v<Object, T>) {
-            std::weak_ptr<Object> weak = obj->weak_from_this();
-            bool owned = !weak.expired();
-            return EventListener(key, [weak, owned, obj, m](Event& e) {
-                std::shared_ptr<Object> keep;
-                if (owned) {
-                    keep = weak.lock();
-                    if (!keep) return;
-                }
-                if (auto* ev = dynamic_cast<E*>(&e)) (obj->*m)(*ev);
-            });
-        } else {
-            return EventListener(key, [obj, m](Event& e) {
-                if (auto* ev = dynamic_cast<E*>(&e)) (obj->*m)(*ev);
-            });
-        }
+        static_assert(std::is_base_of_v<Object, T>, "a listener's object is a runtime Object, held weakly");
+        std::weak_ptr<Object> weak = obj->weak_from_this();
+        if (weak.expired()) throw std::logic_error("EventListener::method: the listening object is not held by a shared_ptr yet");
+        return EventListener(makeKey(obj, m), [weak, obj, m](Event& e) {
+            auto keep = weak.lock();
+            if (!keep) return;
+            if (auto* ev = dynamic_cast<E*>(&e)) (obj->*m)(*ev);
+        });
     }
 
     // A member function of an object held strongly: the listener keeps the object alive, as a
@@ -191,6 +185,36 @@ private:
     std::function<void(Event&)> fn_;
 };
 
+// A registration that removes itself: when the handle is destroyed, reset, or given another
+// registration by assignment. It names the registration (type, listener, phase) and holds the
+// dispatcher weakly, so a dispatcher that is gone first is no trouble. Movable, not copyable; a
+// moved-from handle holds nothing. A removal during a dispatch follows the usual rule: a listener
+// removed during its object's turn still runs in that turn.
+class Connection {
+public:
+    Connection() = default;
+    ~Connection() { reset(); }
+    Connection(Connection&& other) noexcept;
+    Connection& operator=(Connection&& other) noexcept;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Removes the listener now (nothing when it is gone already) and empties the handle.
+    void reset();
+    // Whether the dispatcher lives and still has the registration.
+    bool connected() const;
+
+private:
+    friend class EventDispatcher;
+    Connection(std::weak_ptr<EventDispatcher> dispatcher, std::string_view type, const ListenerKey& key, bool useCapture)
+        : dispatcher_(std::move(dispatcher)), type_(type), key_(key), useCapture_(useCapture) {}
+
+    std::weak_ptr<EventDispatcher> dispatcher_;
+    std::string type_;
+    ListenerKey key_;
+    bool useCapture_ = false;
+};
+
 // Something events can be dispatched on. Display objects are event dispatchers whose dispatch
 // walks the display list.
 class EventDispatcher : public Object {
@@ -201,9 +225,17 @@ public:
     EventDispatcher& operator=(const EventDispatcher&) = delete;
 
     void addEventListener(std::string_view type, EventListener listener, bool useCapture = false, int priority = 0);
+    // Adds the listener as addEventListener does and returns the handle that removes it. The
+    // dispatcher must be held by a std::shared_ptr (std::logic_error otherwise). When the same
+    // registration exists already, nothing is added and the handle is empty: a handle removes
+    // only what it added.
+    [[nodiscard]] Connection connect(std::string_view type, EventListener listener, bool useCapture = false,
+                                     int priority = 0);
     void removeEventListener(std::string_view type, const EventListener& listener, bool useCapture = false);
     void removeEventListener(std::string_view type, const ListenerKey& key, bool useCapture = false);
     bool hasEventListener(std::string_view type) const;
+    // Whether this registration (type, listener identity, phase) is listed.
+    bool hasEventListener(std::string_view type, const ListenerKey& key, bool useCapture = false) const;
     // Number of listeners registered for a type (both phases).
     size_t listenerCount(std::string_view type) const;
     size_t listenerCount() const { return listeners_.size(); }
@@ -230,12 +262,13 @@ private:
         EventListener listener;
         bool useCapture;
         int priority;
-        uint64_t serial;
-        bool removed = false;
     };
     std::vector<std::shared_ptr<Entry>> listeners_;
-    uint64_t nextSerial_ = 0;
 };
+
+// Runs `setUp` once the object is on the stage: at once when it is there already, else on its
+// first "addedToStage" (the listener that waits for it removes itself).
+void whenOnStage(DisplayObject& object, std::function<void()> setUp);
 
 // Sends "enterFrame" to every dispatcher that has an "enterFrame" listener, in the order in
 // which they first registered one.

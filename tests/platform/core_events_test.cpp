@@ -1,8 +1,13 @@
 // Event dispatch: phases on the display list, stopping, listener order and identity, changes to
-// the listener list during a dispatch, dead owners, the "enterFrame" broadcast and the stage
-// events of added and removed subtrees.
+// the listener list during a dispatch, dead owners, connections that remove their listener, the
+// set-up on the stage, the "enterFrame" broadcast and the stage events of added and removed
+// subtrees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -267,6 +272,152 @@ TEST_F(EventsTest, DispatcherReleasedByItsOwnListenerSurvivesTheDispatch) {
     raw->dispatchEvent(Event::make("ping"));
     EXPECT_EQ(log, (Log{"second"}));
     EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(EventsTest, MethodListenerNeedsAnOwnedObject) {
+    // Without a shared_ptr the object's death could not be seen: refused at once.
+    Handler onStack(&log, "stack");
+    EXPECT_THROW(EventListener::method(&onStack, &Handler::on), std::logic_error);
+    MovieClip unowned;
+    EXPECT_THROW((void)unowned.connect("ping", note("x")), std::logic_error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connections: registrations that remove themselves
+
+TEST_F(EventsTest, ConnectionRemovesItsListenerWhenItGoes) {
+    struct Case {
+        const char* what;
+        // Does something to the handle of listener "l" on the dispatcher; may release either.
+        std::function<void(std::optional<Connection>& handle, std::shared_ptr<Sprite>& dispatcher, Connection& kept)> act;
+        bool hears;  // whether "l" still runs afterwards (when the dispatcher lives)
+    };
+    const Case cases[] = {
+        {"kept", [](auto&, auto&, auto&) {}, true},
+        {"destroyed", [](auto& h, auto&, auto&) { h.reset(); }, false},
+        {"reset", [](auto& h, auto&, auto&) { h->reset(); }, false},
+        {"reset twice, then destroyed", [](auto& h, auto&, auto&) { h->reset(); h->reset(); h.reset(); }, false},
+        {"moved into a handle that goes",
+         [](auto& h, auto&, auto&) {
+             Connection moved(std::move(*h));
+             EXPECT_FALSE(h->connected());
+             EXPECT_TRUE(moved.connected());
+         }, false},
+        {"moved into a handle that stays, the moved-from one destroyed",
+         [](auto& h, auto&, auto& kept) {
+             kept = std::move(*h);
+             h.reset();
+         }, true},
+        {"assigned another registration",
+         [this](auto& h, auto& d, auto&) { *h = d->connect("ping", note("other")); }, false},
+        {"the dispatcher goes first, then the handle",
+         [](auto& h, auto& d, auto&) {
+             d.reset();
+             EXPECT_FALSE(h->connected());
+             h.reset();
+         }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        auto dispatcher = DisplayObject::make<Sprite>();
+        std::weak_ptr<Sprite> weak = dispatcher;
+        Connection kept;
+        std::optional<Connection> handle = dispatcher->connect("ping", note("l"));
+        ASSERT_TRUE(handle->connected());
+        c.act(handle, dispatcher, kept);
+        if (auto d = weak.lock()) {
+            d->dispatchEvent(Event::make("ping"));
+            EXPECT_EQ(d->hasEventListener("ping", note("l").key()), c.hears);
+        }
+        EXPECT_EQ(std::count(log.begin(), log.end(), "l"), c.hears ? 1 : 0);
+    }
+}
+
+TEST_F(EventsTest, ConnectionRemovedDuringATurnStillRunsInThatTurn) {
+    // "first" resets the handle of "second", which still runs in this turn and not in the next.
+    Connection second;
+    Connection first = c->connect("ping", EventListener::lambda(this, [&](Event&) {
+        log.push_back("first");
+        second.reset();
+    }, 99));
+    second = c->connect("ping", note("second"));
+    c->dispatchEvent(Event::make("ping"));
+    EXPECT_EQ(log, (Log{"first", "second"}));
+    log.clear();
+    c->dispatchEvent(Event::make("ping"));
+    EXPECT_EQ(log, (Log{"first"}));
+
+    // A listener that resets its own handle runs to its end.
+    Connection self;
+    self = b->connect("ping", EventListener::lambda(this, [&](Event&) {
+        self.reset();
+        log.push_back("after its own reset");
+    }, 98));
+    log.clear();
+    b->dispatchEvent(Event::make("ping"));
+    b->dispatchEvent(Event::make("ping"));
+    EXPECT_EQ(log, (Log{"after its own reset"}));
+}
+
+TEST_F(EventsTest, ConnectionRemovesOnlyWhatItAdded) {
+    // The same registration made by hand first: the handle is empty and leaves it alone.
+    c->addEventListener("ping", note("by hand"));
+    {
+        Connection again = c->connect("ping", note("by hand"));
+        EXPECT_FALSE(again.connected());
+        // Another phase is another registration.
+        Connection capture = c->connect("ping", note("by hand"), true);
+        EXPECT_TRUE(capture.connected());
+    }
+    EXPECT_TRUE(c->hasEventListener("ping", note("by hand").key()));
+    EXPECT_FALSE(c->hasEventListener("ping", note("by hand").key(), true));
+
+    // An "enterFrame" handle takes its dispatcher off the broadcast with it.
+    size_t before = enterFrameListenerCount();
+    {
+        Connection tick = a->connect(event_type::ENTER_FRAME, note("tick"));
+        EXPECT_EQ(enterFrameListenerCount(), before + 1);
+    }
+    EXPECT_EQ(enterFrameListenerCount(), before);
+}
+
+// Kept alive by its own listener only; holds the handles of other listeners.
+struct HandleHolder : Object {
+    std::vector<Connection> handles;
+    void on(Event&) {}
+};
+
+TEST_F(EventsTest, RemovalThatReleasesAnObjectWhoseHandlesRemoveMoreListenersThere) {
+    auto holder = std::make_shared<HandleHolder>();
+    auto key = EventListener::retaining(holder, &HandleHolder::on).key();
+    c->addEventListener("ping", EventListener::retaining(holder, &HandleHolder::on));
+    holder->handles.push_back(c->connect("ping", note("one")));
+    holder->handles.push_back(c->connect("pong", note("two")));
+    std::weak_ptr<HandleHolder> weak = holder;
+    holder.reset();
+    c->removeEventListener("ping", key);  // releases the holder, whose handles remove the others
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(c->listenerCount(), 0u);
+}
+
+TEST_F(EventsTest, SetUpOnTheStageRunsOnce) {
+    // On the stage already: at once.
+    whenOnStage(*c, [this] { log.push_back("c now"); });
+    EXPECT_EQ(log, (Log{"c now"}));
+    EXPECT_FALSE(c->hasEventListener(event_type::ADDED_TO_STAGE));
+
+    // Off the stage: on its first arrival only; two set-ups on one object both run, in order.
+    log.clear();
+    auto off = DisplayObject::make<Sprite>();
+    whenOnStage(*off, [this] { log.push_back("first set-up"); });
+    whenOnStage(*off, [this] { log.push_back("second set-up"); });
+    EXPECT_TRUE(log.empty());
+    c->addChild(off);
+    c->removeChild(off.get());
+    a->addChild(off);
+    EXPECT_EQ(log, (Log{"first set-up", "second set-up"}));
+    EXPECT_FALSE(off->hasEventListener(event_type::ADDED_TO_STAGE));
 }
 
 TEST_F(EventsTest, EnterFrameIsBroadcastToEveryListenerOnTheListOrNot) {
