@@ -63,7 +63,7 @@ Rectangle Bitmap::contentBounds(bool) const {
     if (!data_) return {};
     return {0, 0, double(data_->width()), double(data_->height())};
 }
-bool Bitmap::hitContent(double x, double y) const {
+bool Bitmap::hitsPoint(double x, double y, const Matrix&) const {
     Rectangle b = contentBounds(true);
     return x >= 0 && y >= 0 && x < b.width && y < b.height;
 }

@@ -40,8 +40,7 @@ public:
     bool smoothing() const { return smoothing_; }
     void setSmoothing(bool s) { smoothing_ = s; }
     Rectangle contentBounds(bool withStrokes) const override;
-    bool hitContent(double x, double y) const override;
-    bool hitsPoint(double x, double y) const override { return hitContent(x, y); }
+    bool hitsPoint(double x, double y, const Matrix& toStage) const override;
     std::string className() const override;
 
 private:

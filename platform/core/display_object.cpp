@@ -143,8 +143,9 @@ bool DisplayObject::hitTestPoint(double sx, double sy, bool shapeFlag) const {
         Rectangle b = concatenatedMatrix().apply(contentBounds(true));
         return sx >= b.left() && sx <= b.right() && sy >= b.top() && sy <= b.bottom();
     }
-    Point p = globalToLocal({sx, sy});
-    return hitsPoint(p.x, p.y);
+    Matrix toStage = concatenatedMatrix();
+    Point p = toStage.inverted().apply(Point{sx, sy});
+    return hitsPoint(p.x, p.y, toStage);
 }
 
 namespace {
@@ -172,8 +173,7 @@ std::string DisplayObject::shortClassName() const {
 }
 
 Rectangle DisplayObject::contentBounds(bool) const { return {}; }
-bool DisplayObject::hitContent(double, double) const { return false; }
-bool DisplayObject::hitsPoint(double x, double y) const { return hitContent(x, y); }
+bool DisplayObject::hitsPoint(double, double, const Matrix&) const { return false; }
 
 void DisplayObject::propagationParents(std::vector<std::shared_ptr<EventDispatcher>>& out) {
     for (DisplayObjectContainer* p = parent_; p; p = p->parent_) {

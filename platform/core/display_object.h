@@ -113,12 +113,11 @@ public:
     double getSlot(int slot) const override;
     void setSlot(int slot, double v) override;
 
-    // Own content (not children): bounds in local coordinates and the hit test.
+    // Bounds of what the object shows, children included, in local coordinates.
     virtual Rectangle contentBounds(bool withStrokes) const;
-    virtual bool hitContent(double localX, double localY) const;
-    // Pointer hit testing for input: whether the object or anything in it is hit at the local
-    // point, by drawn content.
-    virtual bool hitsPoint(double localX, double localY) const;
+    // Whether the object or anything in it is hit at the local point, by its content as painted.
+    // `toStage` maps local to stage coordinates (a hairline is one stage pixel wide).
+    virtual bool hitsPoint(double localX, double localY, const Matrix& toStage) const;
 
     void propagationParents(std::vector<std::shared_ptr<EventDispatcher>>& out) override;
 

@@ -119,11 +119,12 @@ Rectangle DisplayObjectContainer::contentBounds(bool withStrokes) const {
     return r;
 }
 
-bool DisplayObjectContainer::hitsPoint(double x, double y) const {
-    if (hitOwnContent(x, y)) return true;
+bool DisplayObjectContainer::hitsPoint(double x, double y, const Matrix& toStage) const {
+    if (hitOwnContent(x, y, toStage)) return true;
     for (const auto& c : children_) {
-        Point p = c->localMatrix().inverted().apply(Point{x, y});
-        if (c->hitsPoint(p.x, p.y)) return true;
+        Matrix local = c->localMatrix();
+        Point p = local.inverted().apply(Point{x, y});
+        if (c->hitsPoint(p.x, p.y, toStage * local)) return true;
     }
     return false;
 }

@@ -37,7 +37,7 @@ public:
     void setMouseChildren(bool v) { mouseChildren_ = v; }
 
     Rectangle contentBounds(bool withStrokes) const override;
-    bool hitsPoint(double localX, double localY) const override;
+    bool hitsPoint(double localX, double localY, const Matrix& toStage) const override;
     Value get(std::string_view name) const override;
     void set(std::string_view name, const Value& value) override;
 
@@ -49,7 +49,7 @@ protected:
     void dispatchStageEvent(const char* type) override;
     // Own drawn content of containers that draw (sprites); children bounds come on top.
     virtual Rectangle ownContentBounds(bool) const { return {}; }
-    virtual bool hitOwnContent(double, double) const { return false; }
+    virtual bool hitOwnContent(double, double, const Matrix&) const { return false; }
 
     std::vector<std::shared_ptr<DisplayObject>> children_;
 

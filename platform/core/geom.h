@@ -64,6 +64,8 @@ struct Matrix {
         }
         return {l, t, rr - l, bb - t};
     }
+    // The larger of the two axes' scale factors: how many target units one unit spans, at most.
+    double maxScale() const { return std::max(std::hypot(a, b), std::hypot(c, d)); }
     static Matrix translation(double x, double y) { return {1, 0, 0, 1, x, y}; }
     bool operator==(const Matrix&) const = default;
 };

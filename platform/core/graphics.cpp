@@ -1,10 +1,9 @@
 #include "platform/core/graphics.h"
 
-#include <cairo.h>
-
 #include <cmath>
 
 #include "platform/core/display_object.h"
+#include "platform/core/graphics_path.h"
 
 namespace platform {
 
@@ -12,34 +11,6 @@ namespace {
 
 // The bezier constant for quarter circles.
 constexpr double kKappa = 0.5522847498307936;
-
-// A tiny Cairo context used only for path hit tests.
-cairo_t* hitContext() {
-    static cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    static cairo_t* cr = cairo_create(surface);
-    return cr;
-}
-
-void buildPath(cairo_t* cr, const std::vector<DrawCommand>& commands) {
-    cairo_new_path(cr);
-    for (const auto& c : commands) {
-        switch (c.op) {
-            case DrawCommand::Op::MoveTo: cairo_move_to(cr, c.x1, c.y1); break;
-            case DrawCommand::Op::LineTo: cairo_line_to(cr, c.x1, c.y1); break;
-            case DrawCommand::Op::CurveTo: {
-                // Quadratic to cubic.
-                double x0, y0;
-                if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &x0, &y0);
-                else x0 = y0 = 0;
-                cairo_curve_to(cr, x0 + 2.0 / 3.0 * (c.x1 - x0), y0 + 2.0 / 3.0 * (c.y1 - y0),
-                               c.x2 + 2.0 / 3.0 * (c.x1 - c.x2), c.y2 + 2.0 / 3.0 * (c.y1 - c.y2), c.x2, c.y2);
-                break;
-            }
-            case DrawCommand::Op::CubicTo: cairo_curve_to(cr, c.x1, c.y1, c.x2, c.y2, c.x3, c.y3); break;
-            case DrawCommand::Op::Close: cairo_close_path(cr); break;
-        }
-    }
-}
 
 }  // namespace
 
@@ -257,25 +228,16 @@ Rectangle Graphics::bounds(bool withStrokes) const {
     return total;
 }
 
-bool Graphics::hitTest(double x, double y) const {
+bool Graphics::hitTest(double x, double y, double deviceScale) const {
     if (runs_.empty()) return false;
-    Rectangle b = bounds(true);
-    if (x < b.left() || x > b.right() || y < b.top() || y > b.bottom()) return false;
-    cairo_t* cr = hitContext();
-    for (const auto& run : runs_) {
-        buildPath(cr, run.commands);
-        if (run.fill.kind != Fill::Kind::None) {
-            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-            if (cairo_in_fill(cr, x, y)) return true;
-        }
-        if (run.line.thickness >= 0) {
-            cairo_set_line_width(cr, std::max(run.line.thickness, 1.0));
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-            if (cairo_in_stroke(cr, x, y)) return true;
-        }
-    }
-    return false;
+    // Quick refusal outside the drawn bounds widened by the widest stroke as painted.
+    double halfStroke = 0;
+    for (const PathRun& run : runs_) halfStroke = std::max(halfStroke, strokeWidth(run.line, deviceScale) / 2);
+    Rectangle b = bounds(false);
+    if (x < b.left() - halfStroke || x > b.right() + halfStroke || y < b.top() - halfStroke ||
+        y > b.bottom() + halfStroke)
+        return false;
+    return runsCover(runs_, x, y, deviceScale);
 }
 
 }  // namespace platform

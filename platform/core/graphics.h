@@ -28,7 +28,6 @@ struct LineStyle {
     double thickness = -1;  // < 0: no stroke (NaN in the runtime's API)
     uint32_t color = 0;
     double alpha = 1;
-    bool roundCaps = true;
 };
 
 // One drawing command of a Graphics list.
@@ -66,8 +65,9 @@ public:
     bool empty() const { return runs_.empty(); }
     // Bounds of what is drawn, with or without the strokes' width.
     Rectangle bounds(bool withStrokes) const;
-    // Whether a point (in the shape's coordinates) lies on a filled area or a stroke.
-    bool hitTest(double x, double y) const;
+    // Whether a point (in the shape's coordinates) lies on a filled area or a stroke as painted
+    // (graphics_path.h); `deviceScale`: stage pixels per unit of the shape's coordinates.
+    bool hitTest(double x, double y, double deviceScale) const;
     // Changes whenever the drawing changes (cache key for renderers).
     uint64_t version() const { return version_; }
 

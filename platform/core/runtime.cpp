@@ -1,7 +1,9 @@
 #include "platform/core/runtime.h"
-#include "platform/core/simple_button.h"
 
 #include <iostream>
+
+#include "platform/core/hit_test.h"
+#include "platform/core/simple_button.h"
 
 namespace platform {
 
@@ -11,43 +13,6 @@ namespace {
 Runtime*& currentRuntime() {
     static Runtime* rt = nullptr;
     return rt;
-}
-
-// Result of the pointer hit search below one object.
-struct Hit {
-    bool hit = false;
-    std::shared_ptr<InteractiveObject> target;  // null when only non-interactive content was hit
-};
-
-Hit findHit(const std::shared_ptr<DisplayObject>& obj, const Point& stagePt) {
-    if (!obj->visible()) return {};
-    Point local = obj->globalToLocal(stagePt);
-    if (auto button = std::dynamic_pointer_cast<SimpleButton>(obj)) {
-        if (button->mouseEnabled() && button->hitsPoint(local.x, local.y)) return {true, button};
-        return {};
-    }
-    if (auto container = std::dynamic_pointer_cast<DisplayObjectContainer>(obj)) {
-        const auto& kids = container->children();
-        for (int i = static_cast<int>(kids.size()) - 1; i >= 0; --i) {
-            Hit h = findHit(kids[i], stagePt);
-            if (!h.hit) continue;
-            if (container->mouseChildren() && h.target) return h;
-            // Content of this container was hit: the container is the target, unless it ignores
-            // the pointer, in which case the point falls through to what lies below.
-            if (container->mouseEnabled()) return {true, container};
-        }
-        if (auto sprite = std::dynamic_pointer_cast<Sprite>(obj)) {
-            if (!sprite->graphics().empty() && sprite->graphics().hitTest(local.x, local.y) && container->mouseEnabled())
-                return {true, container};
-        }
-        return {};
-    }
-    if (auto io = std::dynamic_pointer_cast<InteractiveObject>(obj)) {
-        if (io->mouseEnabled() && io->hitsPoint(local.x, local.y)) return {true, io};
-        return {};
-    }
-    if (obj->hitsPoint(local.x, local.y)) return {true, nullptr};
-    return {};
 }
 
 std::vector<std::shared_ptr<InteractiveObject>> chainOf(const std::shared_ptr<InteractiveObject>& target) {
@@ -135,7 +100,7 @@ std::shared_ptr<MovieClip> Runtime::startMainTimeline(const std::string& symbolI
 
 void Runtime::dispatchPointer(const PointerEvent& e) {
     stage_->setPointer(e.x, e.y);
-    auto target = findTarget(e.x, e.y);
+    auto target = findPointerTarget(*stage_, {e.x, e.y});
     updateHover(target, e.x, e.y);
     EventDispatcher* dest = target ? static_cast<EventDispatcher*>(target.get()) : stage_.get();
     switch (e.kind) {
@@ -159,15 +124,6 @@ void Runtime::dispatchPointer(const PointerEvent& e) {
             break;
         }
     }
-}
-
-std::shared_ptr<InteractiveObject> Runtime::findTarget(double x, double y) const {
-    const auto& kids = stage_->children();
-    for (int i = static_cast<int>(kids.size()) - 1; i >= 0; --i) {
-        Hit h = findHit(kids[i], {x, y});
-        if (h.hit && h.target) return h.target;
-    }
-    return nullptr;
 }
 
 void Runtime::updateHover(const std::shared_ptr<InteractiveObject>& target, double x, double y) {

@@ -108,7 +108,6 @@ public:
 private:
     void advanceTimelines();
     void collectPlaying(DisplayObject& obj, std::vector<std::shared_ptr<MovieClip>>& out);
-    std::shared_ptr<InteractiveObject> findTarget(double x, double y) const;
     void updateHover(const std::shared_ptr<InteractiveObject>& target, double x, double y);
 
     std::shared_ptr<Clock> clock_;

@@ -11,8 +11,9 @@ public:
     Graphics& graphics() { return graphics_; }
     const Graphics& graphics() const { return graphics_; }
     Rectangle contentBounds(bool withStrokes) const override { return graphics_.bounds(withStrokes); }
-    bool hitContent(double x, double y) const override { return graphics_.hitTest(x, y); }
-    bool hitsPoint(double x, double y) const override { return graphics_.hitTest(x, y); }
+    bool hitsPoint(double x, double y, const Matrix& toStage) const override {
+        return graphics_.hitTest(x, y, toStage.maxScale());
+    }
     std::string className() const override;
 
 private:

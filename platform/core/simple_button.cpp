@@ -26,10 +26,11 @@ Rectangle SimpleButton::contentBounds(bool withStrokes) const {
     if (!look) return {};
     return look->localMatrix().apply(look->contentBounds(withStrokes));
 }
-bool SimpleButton::hitsPoint(double x, double y) const {
+bool SimpleButton::hitsPoint(double x, double y, const Matrix& toStage) const {
     if (!hit_) return false;
-    Point p = hit_->localMatrix().inverted().apply(Point{x, y});
-    return hit_->hitsPoint(p.x, p.y);
+    Matrix local = hit_->localMatrix();
+    Point p = local.inverted().apply(Point{x, y});
+    return hit_->hitsPoint(p.x, p.y, toStage * local);
 }
 std::string SimpleButton::className() const {
     return className_.empty() ? "flash.display::SimpleButton" : className_;

@@ -19,7 +19,7 @@ public:
     std::shared_ptr<DisplayObject> currentLook() const;
     const std::shared_ptr<DisplayObject>& hitArea() const { return hit_; }
     Rectangle contentBounds(bool withStrokes) const override;
-    bool hitsPoint(double x, double y) const override;
+    bool hitsPoint(double x, double y, const Matrix& toStage) const override;
     std::string className() const override;
 
 private:

@@ -18,7 +18,9 @@ public:
 
 protected:
     Rectangle ownContentBounds(bool withStrokes) const override { return graphics_.bounds(withStrokes); }
-    bool hitOwnContent(double x, double y) const override { return graphics_.hitTest(x, y); }
+    bool hitOwnContent(double x, double y, const Matrix& toStage) const override {
+        return graphics_.hitTest(x, y, toStage.maxScale());
+    }
 
 private:
     Graphics graphics_;

@@ -25,7 +25,9 @@ void TextField::setBoxSize(double w, double h) {
     markDisplayChanged();
 }
 Rectangle TextField::contentBounds(bool) const { return {0, 0, boxWidth_, boxHeight_}; }
-bool TextField::hitContent(double x, double y) const { return x >= 0 && y >= 0 && x <= boxWidth_ && y <= boxHeight_; }
+bool TextField::hitsPoint(double x, double y, const Matrix&) const {
+    return x >= 0 && y >= 0 && x <= boxWidth_ && y <= boxHeight_;
+}
 Value TextField::get(std::string_view name) const {
     if (name == "text") return text_;
     if (name == "textColor") return static_cast<double>(format_.color);

@@ -28,8 +28,7 @@ public:
     double boxHeight() const { return boxHeight_; }
     void setBoxSize(double w, double h);
     Rectangle contentBounds(bool withStrokes) const override;
-    bool hitContent(double x, double y) const override;
-    bool hitsPoint(double x, double y) const override { return hitContent(x, y); }
+    bool hitsPoint(double x, double y, const Matrix& toStage) const override;
     Value get(std::string_view name) const override;
     void set(std::string_view name, const Value& value) override;
     std::string className() const override;

@@ -7,11 +7,11 @@
 #include <climits>
 #include <cmath>
 
-#include "platform/render/color_matrix.h"
-
+#include "platform/core/graphics_path.h"
 #include "platform/core/shape.h"
 #include "platform/core/simple_button.h"
 #include "platform/core/sprite.h"
+#include "platform/render/color_matrix.h"
 
 namespace platform {
 
@@ -48,7 +48,7 @@ cairo_matrix_t toCairo(const Matrix& m) {
 // Device scales are rounded up to the next quarter power of two, so a cached surface is only
 // ever scaled down (by at most 16%) when composed, and small scale changes reuse it.
 int scaleBucket(const Matrix& m) {
-    double s = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+    double s = m.maxScale();
     if (!(s > 1e-6) || !std::isfinite(s)) return kNoBucket;
     return static_cast<int>(std::ceil(std::log2(s) * 4 - 1e-9));
 }
@@ -88,51 +88,20 @@ void setFillSource(cairo_t* cr, const Fill& fill) {
     cairo_pattern_destroy(pattern);
 }
 
-void appendPath(cairo_t* cr, const std::vector<DrawCommand>& commands) {
-    cairo_new_path(cr);
-    for (const DrawCommand& c : commands) {
-        switch (c.op) {
-        case DrawCommand::Op::MoveTo:
-            cairo_move_to(cr, c.x1, c.y1);
-            break;
-        case DrawCommand::Op::LineTo:
-            cairo_line_to(cr, c.x1, c.y1);
-            break;
-        case DrawCommand::Op::CurveTo: {
-            // Quadratic (control x1,y1; anchor x2,y2) raised to a cubic.
-            double x0 = c.x1, y0 = c.y1;
-            if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &x0, &y0);
-            cairo_curve_to(cr, x0 + 2.0 / 3 * (c.x1 - x0), y0 + 2.0 / 3 * (c.y1 - y0), c.x2 + 2.0 / 3 * (c.x1 - c.x2),
-                           c.y2 + 2.0 / 3 * (c.y1 - c.y2), c.x2, c.y2);
-            break;
-        }
-        case DrawCommand::Op::CubicTo:
-            cairo_curve_to(cr, c.x1, c.y1, c.x2, c.y2, c.x3, c.y3);
-            break;
-        case DrawCommand::Op::Close:
-            cairo_close_path(cr);
-            break;
-        }
-    }
-}
-
-// Draws the runs of a Graphics in its own coordinates; `deviceScale` sizes hairlines.
+// Draws the runs of a Graphics in its own coordinates, with the paths and stroke styles that hit
+// tests use too (graphics_path.h); `deviceScale` sizes hairlines.
 void paintGraphics(cairo_t* cr, const Graphics& graphics, double deviceScale) {
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (const PathRun& run : graphics.runs()) {
         bool fills = run.fill.kind != Fill::Kind::None;
         bool strokes = run.line.thickness >= 0;
         if (run.commands.empty() || (!fills && !strokes)) continue;
-        appendPath(cr, run.commands);
+        setRunPath(cr, run);
+        setRunStyle(cr, run.line, deviceScale);
         if (fills) {
             setFillSource(cr, run.fill);
             strokes ? cairo_fill_preserve(cr) : cairo_fill(cr);
         }
         if (strokes) {
-            // Thickness 0 is a hairline: one device pixel whatever the scale.
-            cairo_set_line_width(cr, run.line.thickness > 0 ? run.line.thickness : 1.0 / deviceScale);
-            cairo_set_line_cap(cr, run.line.roundCaps ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
             setSourceColor(cr, run.line.color, run.line.alpha);
             cairo_stroke(cr);
         }
@@ -398,7 +367,7 @@ void Renderer::drawCached(const DisplayObject& owner, uint64_t version, const Re
             cairo_surface_flush(image.surface.get());
         }
     };
-    double deviceScale = std::max(std::hypot(device.a, device.b), std::hypot(device.c, device.d));
+    double deviceScale = device.maxScale();
 
     Rectangle shown = linear.apply(localBounds);
     bool fitsExact = shown.width <= kMaxCacheSide && shown.height <= kMaxCacheSide;
