@@ -137,7 +137,12 @@ TEST(HttpClient, WorkOnAReplyRunsOnTheWorkerAndMayTurnItIntoAFailure) {
     } cases[] = {
         {"keeps the reply", [](Response&) {}, true, "icon bytes", ""},
         {"rewrites the body", [](Response& r) { r.body = "decoded"; }, true, "decoded", ""},
-        {"refuses the reply", [](Response& r) { r.ok = false, r.error = "not an image"; }, false, "", "not an image"},
+        {"refuses the reply",
+         [](Response& r) {
+             r.ok = false;
+             r.error = "not an image";
+         },
+         false, "", "not an image"},
         {"throws", [](Response&) -> void { throw std::runtime_error("decoder broke"); }, false, "", "decoder broke"},
     };
     for (const auto& c : cases) {

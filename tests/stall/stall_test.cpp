@@ -51,7 +51,7 @@ TEST_F(StalledLookup, FramesGoOnAndTheClientIsDroppedWithoutWaiting) {
         const int before = test_support::stalledLookups();
         client->get(kStalledUrl, [&outcome](const Response& r) { outcome = r; }, options);
         ASSERT_TRUE(test_support::waitForStalledLookups(before + 1));
-        // Frames: each poll() returns with the transfer still pending.
+        // Frames go on: each poll() returns at once.
         for (int frame = 0; frame < 30; ++frame) client->poll();
         if (c.outcomeBeforeDrop) {
             auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <future>
 #include <stdexcept>
 
 namespace test_support {
@@ -61,7 +62,15 @@ HttpServer::HttpServer() {
     listenFd_ = bindLoopback(port_);
     if (::listen(listenFd_, 16) != 0) throw std::runtime_error("test server: cannot listen");
     if (::pipe(wakeFds_) != 0) throw std::runtime_error("test server: no pipe");
-    thread_ = std::thread([this] { run(); });
+    // Returns once the thread is past its start-up and about to wait for connections: a test
+    // may fork right after, and a child must not inherit a lock the starting thread held.
+    std::promise<void> started;
+    std::future<void> running = started.get_future();
+    thread_ = std::thread([this, started = std::move(started)]() mutable {
+        started.set_value();
+        run();
+    });
+    running.wait();
 }
 
 HttpServer::~HttpServer() {

@@ -1,7 +1,8 @@
 // A small HTTP server on 127.0.0.1 for tests: it listens on an ephemeral port, serves canned
 // replies by request target (path and query), records every request target it reads, and can
 // misbehave on purpose (never answer, close in the middle of a reply, leave out the length).
-// It runs on its own thread; tests only talk to it through the methods below.
+// It runs on its own thread, started and waiting by the time the constructor returns (so that a
+// test may fork at once); tests only talk to it through the methods below.
 #pragma once
 
 #include <atomic>
