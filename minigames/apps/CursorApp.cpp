@@ -7,27 +7,23 @@ namespace apps {
 namespace {
 std::shared_ptr<platform::MovieClip> cursorMc;
 std::optional<platform::Rectangle> restrictRect;
-// The stage the "mouseMove" listener was added to: the listener is removed there even when the
-// clip has left the stage in the meantime.
-std::weak_ptr<platform::Object> listenedStage;
+// The "mouseMove" listener on the stage the clip was on: it goes even when the clip has left the
+// stage in the meantime.
+platform::Connection moveListener;
 }  // namespace
 
 void CursorApp::set_cursor(const std::shared_ptr<platform::MovieClip>& mc, std::optional<platform::Rectangle> rect) {
-    const auto listener = platform::EventListener::function(&CursorApp::move_cursor);
     if (cursorMc) {
-        if (auto stage = std::dynamic_pointer_cast<platform::EventDispatcher>(listenedStage.lock()))
-            stage->removeEventListener(platform::event_type::MOUSE_MOVE, listener);
-        listenedStage.reset();
+        moveListener.reset();
         cursorMc = nullptr;
     }
     if (mc) {
         cursorMc = mc;
         mc->setMouseChildren(false);
         mc->setMouseEnabled(false);
-        if (auto* stage = mc->stage()) {
-            stage->addEventListener(platform::event_type::MOUSE_MOVE, listener);
-            listenedStage = stage->weak_from_this();
-        }
+        if (auto* stage = mc->stage())
+            moveListener = stage->connect(platform::event_type::MOUSE_MOVE,
+                                          platform::EventListener::function(&CursorApp::move_cursor));
     }
     set_restrict(rect);
 }

@@ -6,8 +6,6 @@
 
 namespace minigames {
 
-namespace et = platform::event_type;
-using platform::EventListener;
 using platform::MovieClip;
 
 std::optional<DragGame::InitPos> DragGame::initPos(const platform::DisplayObject& item) {
@@ -18,18 +16,19 @@ std::optional<DragGame::InitPos> DragGame::initPos(const platform::DisplayObject
 
 void DragGame::init_ui() {
     BaseGame::init_ui();
-    int32_t found = 0;
+    std::vector<platform::EventDispatcher*> items;
     for (int n = 1;; ++n) {
         auto item = child<MovieClip>("p" + std::to_string(n));
         if (!item) break;
         item->setMouseChildren(false);
         item->setButtonMode(true);
         item->set(kInitPos, platform::Record::make({{"x", item->x()}, {"y", item->y()}, {"layer", getChildIndex(item.get())}}));
-        item->addEventListener(et::MOUSE_DOWN, EventListener::method(this, &DragGame::before_drag));
         prepare_target(*item);
-        ++found;
+        items.push_back(item.get());
     }
-    totals = found;
+    totals = static_cast<int32_t>(items.size());
+    drag_.listen(*this, items, *stage(),
+                 {.press = &DragGame::before_drag, .move = &DragGame::move_handler, .release = &DragGame::stop_move});
 }
 
 void DragGame::start_game() {
@@ -37,15 +36,14 @@ void DragGame::start_game() {
     right = 0;
 }
 
-void DragGame::before_drag(platform::MouseEvent& e) {
+bool DragGame::before_drag(platform::MouseEvent& e) {
     auto* st = stage();
     auto* target = dynamic_cast<MovieClip*>(e.currentTarget());
-    if (!st || !target) return;
+    if (!st || !target) return false;
     dragedItem = std::static_pointer_cast<MovieClip>(target->shared_from_this());
     dragOffset = {st->mouseX() - dragedItem->x(), st->mouseY() - dragedItem->y()};
     setChildIndex(dragedItem.get(), numChildren() - 1);
-    st->addEventListener(et::MOUSE_MOVE, EventListener::method(this, &DragGame::move_handler));
-    st->addEventListener(et::MOUSE_UP, EventListener::method(this, &DragGame::stop_move));
+    return true;
 }
 
 void DragGame::move_handler(platform::MouseEvent&) {
@@ -56,7 +54,6 @@ void DragGame::move_handler(platform::MouseEvent&) {
 }
 
 void DragGame::stop_move(platform::MouseEvent&) {
-    stopListening();
     if (!dragedItem) return;
     // Keep the item for the whole drop: the reveal or complete() may run other code.
     auto item = dragedItem;
@@ -75,14 +72,7 @@ void DragGame::stop_move(platform::MouseEvent&) {
 
 void DragGame::destroy() {
     BaseGame::destroy();
-    stopListening();
-}
-
-void DragGame::stopListening() {
-    if (auto* st = stage()) {
-        st->removeEventListener(et::MOUSE_MOVE, EventListener::method(this, &DragGame::move_handler));
-        st->removeEventListener(et::MOUSE_UP, EventListener::method(this, &DragGame::stop_move));
-    }
+    drag_.reset();
 }
 
 }  // namespace minigames

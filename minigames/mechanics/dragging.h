@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "minigames/mechanics/pointer_stroke.h"
 #include "minigames/ui/BaseGame.h"
 
 namespace minigames {
@@ -34,7 +35,7 @@ public:
     std::shared_ptr<platform::MovieClip> dragedItem;  // the item of the drag in progress (or the last one)
     platform::Point dragOffset;                      // pointer minus item position at the press
 
-    // Removes the stage listeners of a drag in progress; harmless when called again.
+    // Removes the listeners, also those of a drag in progress; harmless when called again.
     void destroy() override;
 
 protected:
@@ -49,10 +50,11 @@ protected:
     virtual void reveal(platform::MovieClip& item) = 0;
 
 private:
-    void before_drag(platform::MouseEvent& e);
+    bool before_drag(platform::MouseEvent& e);
     void move_handler(platform::MouseEvent& e);
     void stop_move(platform::MouseEvent& e);
-    void stopListening();
+
+    minigames::PointerStroke drag_;
 };
 
 }  // namespace minigames

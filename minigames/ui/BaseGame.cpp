@@ -7,29 +7,16 @@ namespace ui {
 namespace et = platform::event_type;
 using platform::EventListener;
 
-namespace {
-EventListener initListener(BaseGame* self, void (BaseGame::*m)(platform::Event&)) { return EventListener::method(self, m); }
-}  // namespace
-
 void BaseGame::bindChildren() {
     bind(done_mc, "done_mc");
     bind(exit_mc, "exit_mc");
 }
 
-void BaseGame::onConstruct() {
-    if (stage())
-        init();
-    else
-        addEventListener(et::ADDED_TO_STAGE, initListener(this, &BaseGame::init));
-}
-
-void BaseGame::init(platform::Event&) { init(); }
+// A clip taken off and put back on the stage is set up once.
+void BaseGame::onConstruct() { platform::whenOnStage(*this, [this] { init(); }); }
 
 void BaseGame::init() {
-    removeEventListener(et::ADDED_TO_STAGE, initListener(this, &BaseGame::init));
-    if (initialised_) return;  // a clip taken off and put back on the stage is set up once
-    initialised_ = true;
-    addEventListener(et::REMOVED_FROM_STAGE, initListener(this, &BaseGame::onRemoved));
+    removedListener_ = connect(et::REMOVED_FROM_STAGE, EventListener::method(this, &BaseGame::onRemoved));
     if (done_mc) {
         // The sign's own timeline (its animation in) waits on its first frame until it shows.
         done_mc->setVisible(false);
@@ -44,7 +31,7 @@ void BaseGame::init() {
 }
 
 void BaseGame::onRemoved(platform::Event&) {
-    removeEventListener(et::REMOVED_FROM_STAGE, initListener(this, &BaseGame::onRemoved));
+    removedListener_.reset();
     destroy();
 }
 

@@ -3,7 +3,9 @@
 // it), the exit button live (with the bounce), then the task's init_ui() and
 // start_game(). It reports to the round through two bubbling events, "TaskComplete" from
 // complete() and "GameExit" from the exit button, and cleans up in destroy() when it leaves the
-// stage. A task never leaves by itself: after success it waits for the exit button.
+// stage: a task holds the listeners it must drop then as handles (platform::Connection,
+// minigames::PointerStroke) and resets them in destroy(). A task never leaves by itself: after
+// success it waits for the exit button.
 #pragma once
 
 #include <memory>
@@ -26,7 +28,6 @@ public:
     virtual void destroy() {}
 
 protected:
-    void init(platform::Event& e);
     void onRemoved(platform::Event& e);
     // Starts the task's interaction (state, cursor, pointer listeners).
     virtual void start_game() {}
@@ -38,7 +39,7 @@ protected:
 
 private:
     void init();
-    bool initialised_ = false;
+    platform::Connection removedListener_;
 };
 
 }  // namespace ui

@@ -33,13 +33,13 @@ void G1::start_game() {
     right = 0;
     // On the task clip, not the stage: any press on the task's content counts, except one on
     // the exit button (see down_handler).
-    addEventListener(et::MOUSE_DOWN, EventListener::method(this, &G1::down_handler));
+    pressListener_ = connect(et::MOUSE_DOWN, EventListener::method(this, &G1::down_handler));
 }
 
 void G1::destroy() {
     BaseGame::destroy();
     apps::CursorApp::set_cursor(nullptr, std::nullopt);
-    removeEventListener(et::MOUSE_DOWN, EventListener::method(this, &G1::down_handler));
+    pressListener_.reset();
 }
 
 std::shared_ptr<MovieClip> G1::get_hit() {

@@ -34,6 +34,7 @@ private:
     std::shared_ptr<platform::MovieClip> get_hit();
 
     int32_t right = 0;
+    platform::Connection pressListener_;
 };
 
 }  // namespace ui

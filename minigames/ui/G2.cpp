@@ -7,8 +7,6 @@
 
 namespace ui {
 
-namespace et = platform::event_type;
-using platform::EventListener;
 using platform::MovieClip;
 
 namespace {
@@ -28,8 +26,8 @@ void G2::init_ui() {
     leg1->gotoAndStop(1);
     leg2->gotoAndStop(1);
     line.addTo(*this);
-    leg1->addEventListener(et::MOUSE_DOWN, EventListener::method(this, &G2::before_draw));
-    leg2->addEventListener(et::MOUSE_DOWN, EventListener::method(this, &G2::before_draw));
+    stroke_.listen(*this, {leg1.get(), leg2.get()}, *stage(),
+                   {.press = &G2::before_draw, .move = &G2::move_handler, .release = &G2::up_handler});
 }
 
 void G2::start_game() {
@@ -56,20 +54,17 @@ minigames::TracePoints G2::strokePoints() const {
     return points;
 }
 
-void G2::before_draw(platform::MouseEvent& e) {
+bool G2::before_draw(platform::MouseEvent& e) {
     line.start(mouseX(), mouseY());
     auto* leg = dynamic_cast<MovieClip*>(e.currentTarget());
-    if (!leg) return;
+    if (!leg) return false;
     // The leg's number is the last character of its name: "leg1" gives 1.
     const std::string& name = leg->name();
     char last = name.empty() ? '0' : name.back();
     checkId = last >= '0' && last <= '9' ? last - '0' : 0;
     checkArrow = arrowOf(*leg);
     minigames::clearHits(strokePoints());
-    if (auto* s = stage()) {
-        s->addEventListener(et::MOUSE_MOVE, EventListener::method(this, &G2::move_handler));
-        s->addEventListener(et::MOUSE_UP, EventListener::method(this, &G2::up_handler));
-    }
+    return true;
 }
 
 void G2::move_handler(platform::MouseEvent&) {
@@ -77,22 +72,14 @@ void G2::move_handler(platform::MouseEvent&) {
     if (auto* s = stage()) minigames::markHits(strokePoints(), s->pointerX(), s->pointerY());
 }
 
-void G2::stopStroke() {
-    if (auto* s = stage()) {
-        s->removeEventListener(et::MOUSE_MOVE, EventListener::method(this, &G2::move_handler));
-        s->removeEventListener(et::MOUSE_UP, EventListener::method(this, &G2::up_handler));
-    }
-}
-
 void G2::up_handler(platform::MouseEvent&) {
-    stopStroke();
     line.clear();
     if (!minigames::allHit(strokePoints())) return;  // a missed point: the same arrow again
     auto* leg = checkArrow ? dynamic_cast<MovieClip*>(checkArrow->parent()) : nullptr;
     if (!leg) return;
     leg->nextFrame();
     if (leg->currentFrame() == kFinishedFrame) {
-        leg->removeEventListener(et::MOUSE_DOWN, EventListener::method(this, &G2::before_draw));
+        stroke_.ignorePresses(*leg);
         finished += 1;
         if (finished > 1) complete();
     } else {
@@ -103,9 +90,7 @@ void G2::up_handler(platform::MouseEvent&) {
 void G2::destroy() {
     BaseGame::destroy();
     line.remove();
-    for (const auto& leg : {leg1, leg2})
-        if (leg) leg->removeEventListener(et::MOUSE_DOWN, EventListener::method(this, &G2::before_draw));
-    stopStroke();
+    stroke_.reset();
 }
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "minigames/mechanics/point_tracing.h"
+#include "minigames/mechanics/pointer_stroke.h"
 #include "minigames/mechanics/traced_line.h"
 #include "minigames/ui/BaseGame.h"
 
@@ -37,13 +38,14 @@ protected:
     void start_game() override;
 
 private:
-    void before_draw(platform::MouseEvent& e);
+    bool before_draw(platform::MouseEvent& e);
     void move_handler(platform::MouseEvent& e);
     void up_handler(platform::MouseEvent& e);
     void init_leg(int id);
     // The first totals[checkId] points of the stroke's arrow.
     minigames::TracePoints strokePoints() const;
-    void stopStroke();
+
+    minigames::PointerStroke stroke_;
 };
 
 }  // namespace ui

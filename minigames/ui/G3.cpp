@@ -31,8 +31,8 @@ std::shared_ptr<MovieClip> G3::box(int k) const { return btns_mc->child<MovieCli
 
 void G3::init_ui() {
     BaseGame::init_ui();
-    addEventListener(RingEvent::RING_HIDE_COMPLETE, EventListener::method(this, &G3::ring_event_handler));
-    addEventListener(RingEvent::OPEN_COMPLETE, EventListener::method(this, &G3::ring_event_handler));
+    for (const char* type : {RingEvent::RING_HIDE_COMPLETE, RingEvent::OPEN_COMPLETE})
+        ringListeners_.push_back(connect(type, EventListener::method(this, &G3::ring_event_handler)));
     for (const auto& clip : {p1, p2, btns_mc, wrong_mc, right_mc}) clip->setVisible(false);
     round_mc->gotoAndStop(1);
     for (int k = 1; k <= 3; ++k) {
@@ -111,8 +111,7 @@ void G3::click_handler(platform::MouseEvent& e) {
 
 void G3::destroy() {
     BaseGame::destroy();
-    removeEventListener(RingEvent::RING_HIDE_COMPLETE, EventListener::method(this, &G3::ring_event_handler));
-    removeEventListener(RingEvent::OPEN_COMPLETE, EventListener::method(this, &G3::ring_event_handler));
+    ringListeners_.clear();
 }
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "minigames/events/RingEvent.h"
 #include "minigames/ui/BaseGame.h"
@@ -38,6 +39,7 @@ private:
     int tId = 0;
     int tryId = 0;
     std::array<int, 6> trysArr{};
+    std::vector<platform::Connection> ringListeners_;
 };
 
 }  // namespace ui

@@ -7,8 +7,6 @@
 
 namespace ui {
 
-namespace et = platform::event_type;
-using platform::EventListener;
 using platform::MovieClip;
 
 void G5::bindChildren() {
@@ -27,7 +25,8 @@ void G5::init_ui() {
             strand->setButtonMode(false);
         }
     }
-    arrow_mc->addEventListener(et::MOUSE_DOWN, EventListener::method(this, &G5::before_drag));
+    stroke_.listen(*this, {arrow_mc.get()}, *this,
+                   {.press = &G5::before_drag, .move = &G5::move_handler, .release = &G5::stop_move});
     arrow_mc->gotoAndStop(1);
 }
 
@@ -36,17 +35,15 @@ void G5::start_game() {
     right = 0;
 }
 
-void G5::before_drag(platform::MouseEvent&) {
+bool G5::before_drag(platform::MouseEvent&) {
     // After the last strand the arrow clip shows no arrow: a press there starts nothing.
     auto arrow = arrow_mc->child<MovieClip>("a" + std::to_string(checkId));
-    if (!arrow) return;
+    if (!arrow) return false;
     line.clear();
     line.start(mouseX(), mouseY());
     checkArrow = arrow;
     minigames::clearHits(minigames::tracePoints(checkArrow.get()));
-    // Only pointer events over the task clip reach these two.
-    addEventListener(et::MOUSE_MOVE, EventListener::method(this, &G5::move_handler));
-    addEventListener(et::MOUSE_UP, EventListener::method(this, &G5::stop_move));
+    return true;
 }
 
 void G5::move_handler(platform::MouseEvent&) {
@@ -54,14 +51,8 @@ void G5::move_handler(platform::MouseEvent&) {
     if (auto* s = stage()) minigames::markHits(minigames::tracePoints(checkArrow.get()), s->pointerX(), s->pointerY());
 }
 
-void G5::stopStroke() {
-    removeEventListener(et::MOUSE_MOVE, EventListener::method(this, &G5::move_handler));
-    removeEventListener(et::MOUSE_UP, EventListener::method(this, &G5::stop_move));
-}
-
 void G5::stop_move(platform::MouseEvent&) {
     line.clear();
-    stopStroke();
     if (!minigames::allHit(minigames::tracePoints(checkArrow.get()))) return;  // a missed point: the same arrow again
     auto strand = hair_mc->child<MovieClip>("b" + std::to_string(checkId));
     arrow_mc->nextFrame();
@@ -76,8 +67,7 @@ void G5::stop_move(platform::MouseEvent&) {
 
 void G5::destroy() {
     BaseGame::destroy();
-    if (arrow_mc) arrow_mc->removeEventListener(et::MOUSE_DOWN, EventListener::method(this, &G5::before_drag));
-    stopStroke();
+    stroke_.reset();
     line.clear();
 }
 

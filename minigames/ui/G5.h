@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "minigames/mechanics/point_tracing.h"
+#include "minigames/mechanics/pointer_stroke.h"
 #include "minigames/mechanics/traced_line.h"
 #include "minigames/ui/BaseGame.h"
 
@@ -35,10 +36,12 @@ protected:
     void start_game() override;
 
 private:
-    void before_drag(platform::MouseEvent& e);
+    bool before_drag(platform::MouseEvent& e);
     void move_handler(platform::MouseEvent& e);
     void stop_move(platform::MouseEvent& e);
-    void stopStroke();
+
+    // Only pointer events over the task clip reach the moves and the release.
+    minigames::PointerStroke stroke_;
 };
 
 }  // namespace ui

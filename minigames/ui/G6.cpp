@@ -39,7 +39,7 @@ void G6::init_ui() {
     toothbrush_mc->gotoAndStop(1);
     next_mc->setVisible(false);
     minigames::applyButtonEffect(next_mc);
-    next_mc->addEventListener(et::CLICK, EventListener::method(this, &G6::next_handler));
+    nextListener_ = next_mc->connect(et::CLICK, EventListener::method(this, &G6::next_handler));
     arrow1->setMouseChildren(false);
     arrow1->setMouseEnabled(false);
 }
@@ -48,13 +48,13 @@ void G6::start_game() {
     BaseGame::start_game();
     hited = 0;
     apps::CursorApp::set_cursor(toothpaste_mc, kPasteArea);
-    stage()->addEventListener(et::MOUSE_DOWN, EventListener::method(this, &G6::down4paste));
+    paste_.listen(*this, {stage()}, *stage(),
+                  {.press = &G6::down4paste, .move = &G6::move4paste, .release = &G6::stop4paste});
 }
 
-void G6::down4paste(platform::MouseEvent&) {
+bool G6::down4paste(platform::MouseEvent&) {
     minigames::clearHits(minigames::tracePoints(arrow1.get()));
-    stage()->addEventListener(et::MOUSE_MOVE, EventListener::method(this, &G6::move4paste));
-    stage()->addEventListener(et::MOUSE_UP, EventListener::method(this, &G6::stop4paste));
+    return true;
 }
 
 void G6::move4paste(platform::MouseEvent&) {
@@ -62,11 +62,8 @@ void G6::move4paste(platform::MouseEvent&) {
 }
 
 void G6::stop4paste(platform::MouseEvent&) {
-    auto* s = stage();
-    s->removeEventListener(et::MOUSE_MOVE, EventListener::method(this, &G6::move4paste));
-    s->removeEventListener(et::MOUSE_UP, EventListener::method(this, &G6::stop4paste));
     if (!minigames::allHit(minigames::tracePoints(arrow1.get()))) return;  // missed a point: try again
-    s->removeEventListener(et::MOUSE_DOWN, EventListener::method(this, &G6::down4paste));
+    paste_.reset();
     toothbrush_mc->gotoAndStop(2);
     next_mc->setVisible(true);
     arrow1->setVisible(false);
@@ -78,12 +75,7 @@ void G6::next_handler(platform::MouseEvent&) {
     next_mc->setVisible(false);
     toothbrush_mc->gotoAndStop(3);
     apps::CursorApp::set_cursor(toothbrush_mc, kBrushArea);
-    stage()->addEventListener(et::MOUSE_DOWN, EventListener::method(this, &G6::down4brush));
-}
-
-void G6::down4brush(platform::MouseEvent&) {
-    stage()->addEventListener(et::MOUSE_MOVE, EventListener::method(this, &G6::move4brush));
-    stage()->addEventListener(et::MOUSE_UP, EventListener::method(this, &G6::up4brush));
+    brush_.listen(*this, {stage()}, *stage(), {.move = &G6::move4brush});
 }
 
 void G6::move4brush(platform::MouseEvent&) {
@@ -99,19 +91,11 @@ void G6::move4brush(platform::MouseEvent&) {
     if (hited >= total) finish();
 }
 
-void G6::up4brush(platform::MouseEvent&) {
-    stage()->removeEventListener(et::MOUSE_MOVE, EventListener::method(this, &G6::move4brush));
-    stage()->removeEventListener(et::MOUSE_UP, EventListener::method(this, &G6::up4brush));
-}
-
 void G6::finish() {
-    auto* s = stage();
-    s->removeEventListener(et::MOUSE_DOWN, EventListener::method(this, &G6::down4brush));
-    s->removeEventListener(et::MOUSE_MOVE, EventListener::method(this, &G6::move4brush));
-    s->removeEventListener(et::MOUSE_UP, EventListener::method(this, &G6::up4brush));
+    brush_.reset();
     apps::CursorApp::set_cursor(nullptr, std::nullopt);
     toothbrush_mc->setVisible(false);
-    addEventListener(et::ENTER_FRAME, EventListener::method(this, &G6::fade_out));
+    fadeListener_ = connect(et::ENTER_FRAME, EventListener::method(this, &G6::fade_out));
     zi_mc->setVisible(false);
 }
 
@@ -119,7 +103,7 @@ void G6::fade_out(platform::Event&) {
     // The alpha is read back after each step: the runtime keeps it in 1/256 steps.
     paopao_mc->setAlpha(paopao_mc->alpha() - 0.05);
     if (paopao_mc->alpha() <= 0) {
-        removeEventListener(et::ENTER_FRAME, EventListener::method(this, &G6::fade_out));
+        fadeListener_.reset();
         complete();
     }
 }
@@ -127,16 +111,10 @@ void G6::fade_out(platform::Event&) {
 void G6::destroy() {
     BaseGame::destroy();
     apps::CursorApp::set_cursor(nullptr, std::nullopt);
-    next_mc->removeEventListener(et::CLICK, EventListener::method(this, &G6::next_handler));
-    if (auto* s = stage()) {
-        s->removeEventListener(et::MOUSE_DOWN, EventListener::method(this, &G6::down4paste));
-        s->removeEventListener(et::MOUSE_MOVE, EventListener::method(this, &G6::move4paste));
-        s->removeEventListener(et::MOUSE_UP, EventListener::method(this, &G6::stop4paste));
-        s->removeEventListener(et::MOUSE_DOWN, EventListener::method(this, &G6::down4brush));
-        s->removeEventListener(et::MOUSE_MOVE, EventListener::method(this, &G6::move4brush));
-        s->removeEventListener(et::MOUSE_UP, EventListener::method(this, &G6::up4brush));
-    }
-    removeEventListener(et::ENTER_FRAME, EventListener::method(this, &G6::fade_out));
+    nextListener_.reset();
+    paste_.reset();
+    brush_.reset();
+    fadeListener_.reset();
 }
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "minigames/mechanics/pointer_stroke.h"
 #include "minigames/ui/BaseGame.h"
 
 namespace ui {
@@ -23,18 +24,19 @@ protected:
     void start_game() override;
 
 private:
-    void down4paste(platform::MouseEvent& e);
+    bool down4paste(platform::MouseEvent& e);
     void move4paste(platform::MouseEvent& e);
     void stop4paste(platform::MouseEvent& e);
     void next_handler(platform::MouseEvent& e);
-    void down4brush(platform::MouseEvent& e);
     void move4brush(platform::MouseEvent& e);
-    void up4brush(platform::MouseEvent& e);
     void finish();
     void fade_out(platform::Event& e);
 
     int hited = 0;  // bubbles shown so far
     int total = 0;  // bubbles in the foam
+    // Both strokes are heard on the stage, so that the finger counts anywhere.
+    minigames::PointerStroke paste_, brush_;
+    platform::Connection nextListener_, fadeListener_;
 };
 
 }  // namespace ui

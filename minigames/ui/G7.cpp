@@ -8,9 +8,7 @@
 
 namespace ui {
 
-namespace et = platform::event_type;
 using platform::DisplayObject;
-using platform::EventListener;
 
 namespace {
 // The bottle's bounds stay inside this region of the picture.
@@ -38,25 +36,20 @@ void G7::start_game() {
     // The cursor's own move listener goes on the stage first, so every move places the bottle
     // before move_handler tests it.
     apps::CursorApp::set_cursor(bottle_mc, kBottleRegion);
-    if (auto* s = stage()) s->addEventListener(et::MOUSE_DOWN, EventListener::method(this, &G7::down_handler));
+    if (auto* s = stage())
+        spray_.listen(*this, {s}, *s,
+                      {.press = &G7::down_handler, .move = &G7::move_handler, .release = &G7::up_handler});
 }
 
 void G7::destroy() {
     BaseGame::destroy();
     apps::CursorApp::set_cursor(nullptr, std::nullopt);
-    if (auto* s = stage()) {
-        s->removeEventListener(et::MOUSE_DOWN, EventListener::method(this, &G7::down_handler));
-        s->removeEventListener(et::MOUSE_MOVE, EventListener::method(this, &G7::move_handler));
-        s->removeEventListener(et::MOUSE_UP, EventListener::method(this, &G7::up_handler));
-    }
+    spray_.reset();
 }
 
-void G7::down_handler(platform::MouseEvent&) {
+bool G7::down_handler(platform::MouseEvent&) {
     bottle_mc->gotoAndStop(2);
-    if (auto* s = stage()) {
-        s->addEventListener(et::MOUSE_MOVE, EventListener::method(this, &G7::move_handler));
-        s->addEventListener(et::MOUSE_UP, EventListener::method(this, &G7::up_handler));
-    }
+    return true;
 }
 
 void G7::move_handler(platform::MouseEvent&) {
@@ -69,11 +62,7 @@ void G7::move_handler(platform::MouseEvent&) {
         break;  // one spot per move
     }
     if (finished < total) return;
-    if (auto* s = stage()) {
-        s->removeEventListener(et::MOUSE_DOWN, EventListener::method(this, &G7::down_handler));
-        s->removeEventListener(et::MOUSE_MOVE, EventListener::method(this, &G7::move_handler));
-        s->removeEventListener(et::MOUSE_UP, EventListener::method(this, &G7::up_handler));
-    }
+    spray_.reset();
     bottle_mc->gotoAndStop(1);
     apps::CursorApp::set_cursor(nullptr, std::nullopt);
     bottle_mc->setVisible(false);
@@ -82,10 +71,6 @@ void G7::move_handler(platform::MouseEvent&) {
 }
 
 void G7::up_handler(platform::MouseEvent&) {
-    if (auto* s = stage()) {
-        s->removeEventListener(et::MOUSE_MOVE, EventListener::method(this, &G7::move_handler));
-        s->removeEventListener(et::MOUSE_UP, EventListener::method(this, &G7::up_handler));
-    }
     bottle_mc->play();  // the bottle's own animation runs on from its pressed frame
 }
 

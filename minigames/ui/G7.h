@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "minigames/mechanics/pointer_stroke.h"
 #include "minigames/ui/BaseGame.h"
 
 namespace ui {
@@ -29,13 +30,14 @@ protected:
     void start_game() override;
 
 private:
-    // Stage listeners, so that a press, move or release anywhere on the screen counts.
-    void down_handler(platform::MouseEvent& e);
+    bool down_handler(platform::MouseEvent& e);
     void move_handler(platform::MouseEvent& e);
     void up_handler(platform::MouseEvent& e);
 
     int32_t finished = 0;
     int32_t total = 8;
+    // On the stage, so that a press, move or release anywhere on the screen counts.
+    minigames::PointerStroke spray_;
 };
 
 }  // namespace ui
