@@ -25,18 +25,10 @@ void MainApp::onConstruct() {
     addFrameScript(4, [this] { frame5(); });
     addFrameScript(5, [this] { frame6(); });
     addFrameScript(6, [this] { frame7(); });
-    if (stage())
-        init();
-    else
-        addEventListener(platform::event_type::ADDED_TO_STAGE,
-                         EventListener::method(this, static_cast<void (MainApp::*)(platform::Event&)>(&MainApp::init)));
+    platform::whenOnStage(*this, [this] { init(); });
 }
 
-void MainApp::init(platform::Event&) { init(); }
-
 void MainApp::init() {
-    removeEventListener(platform::event_type::ADDED_TO_STAGE,
-                        EventListener::method(this, static_cast<void (MainApp::*)(platform::Event&)>(&MainApp::init)));
     addEventListener(events::SceneChangedEvent::SCENE_CHANGED, EventListener::method(this, &MainApp::scene_changed_handler));
 }
 

@@ -40,7 +40,6 @@ public:
     void set(std::string_view name, const platform::Value& value) override;
 
 private:
-    void init(platform::Event& e);
     void init();
     void scene_changed_handler(events::SceneChangedEvent& e);
     void tween_middle();

@@ -31,14 +31,16 @@ void _preloaderandintro_1::frame1() {
 }
 
 void _preloaderandintro_1::frame2() {
-    addEventListener(platform::event_type::ENTER_FRAME, EventListener::method(this, &_preloaderandintro_1::loadingfile1));
+    // Frame 2 comes round again until the movie is loaded: the same listener, kept.
+    loadingListener_ =
+        connect(platform::event_type::ENTER_FRAME, EventListener::method(this, &_preloaderandintro_1::loadingfile1));
 }
 
 void _preloaderandintro_1::loadingfile1(platform::Event&) {
     const auto& info = platform::Runtime::current().loaderInfo();
     double percent = std::floor(static_cast<double>(info.bytesLoaded) / info.bytesTotal * 100 + 0.5);
     if (percent == 100) {
-        removeEventListener(platform::event_type::ENTER_FRAME, EventListener::method(this, &_preloaderandintro_1::loadingfile1));
+        loadingListener_.reset();
         if (mc) mc->play();
         play();
     } else {

@@ -23,6 +23,7 @@ private:
     void frame2();
     void frame89();
     void frame265();
+    platform::Connection loadingListener_;
 };
 
 // The studio logo: plays once through frame 60 only when the intro has set `a` to 1.

@@ -26,23 +26,13 @@ void UIStartPage::bindChildren() {
     bind(help_mc, "help_mc");
 }
 
-void UIStartPage::onConstruct() {
-    if (stage())
-        init();
-    else
-        addEventListener(et::ADDED_TO_STAGE,
-                         EventListener::method(this, static_cast<void (UIStartPage::*)(platform::Event&)>(&UIStartPage::init)));
-}
-
-void UIStartPage::init(platform::Event&) { init(); }
+void UIStartPage::onConstruct() { platform::whenOnStage(*this, [this] { init(); }); }
 
 void UIStartPage::init() {
-    removeEventListener(et::ADDED_TO_STAGE,
-                        EventListener::method(this, static_cast<void (UIStartPage::*)(platform::Event&)>(&UIStartPage::init)));
     offsetButton(play_mc.get());
     offsetButton(help_mc.get());
-    play_mc->addEventListener(et::CLICK, EventListener::method(this, &UIStartPage::play_handler));
-    help_mc->addEventListener(et::CLICK, EventListener::method(this, &UIStartPage::help_handler));
+    buttonListeners_.push_back(play_mc->connect(et::CLICK, EventListener::method(this, &UIStartPage::play_handler)));
+    buttonListeners_.push_back(help_mc->connect(et::CLICK, EventListener::method(this, &UIStartPage::help_handler)));
     play_mc->setMouseChildren(false);
     play_mc->setButtonMode(true);
     data::GameData::level = 1;
@@ -61,10 +51,7 @@ void UIStartPage::help_handler(platform::MouseEvent&) {
     requestScene(*this, "help");
 }
 
-void UIStartPage::clear_event() {
-    play_mc->removeEventListener(et::CLICK, EventListener::method(this, &UIStartPage::play_handler));
-    help_mc->removeEventListener(et::CLICK, EventListener::method(this, &UIStartPage::help_handler));
-}
+void UIStartPage::clear_event() { buttonListeners_.clear(); }
 
 // --- help screen -----------------------------------------------------------------------------
 
@@ -103,12 +90,12 @@ void UIHelp::init_btns() {
     bind(start_mc, "start_mc");
     if (!start_mc) return;
     offsetButton(start_mc.get());
-    start_mc->addEventListener(et::CLICK, EventListener::method(this, &UIHelp::start_handler));
+    startListener_ = start_mc->connect(et::CLICK, EventListener::method(this, &UIHelp::start_handler));
     attachBounce(start_mc);
 }
 
 void UIHelp::start_handler(platform::MouseEvent&) {
-    start_mc->removeEventListener(et::CLICK, EventListener::method(this, &UIHelp::start_handler));
+    startListener_.reset();
     requestScene(*this, "game");
 }
 
@@ -116,21 +103,11 @@ void UIHelp::start_handler(platform::MouseEvent&) {
 
 void UIReplayScreen::bindChildren() { bind(replay_mc, "replay_mc"); }
 
-void UIReplayScreen::onConstruct() {
-    if (stage())
-        init();
-    else
-        addEventListener(et::ADDED_TO_STAGE, EventListener::method(
-                                                 this, static_cast<void (UIReplayScreen::*)(platform::Event&)>(&UIReplayScreen::init)));
-}
-
-void UIReplayScreen::init(platform::Event&) { init(); }
+void UIReplayScreen::onConstruct() { platform::whenOnStage(*this, [this] { init(); }); }
 
 void UIReplayScreen::init() {
-    removeEventListener(et::ADDED_TO_STAGE, EventListener::method(
-                                                this, static_cast<void (UIReplayScreen::*)(platform::Event&)>(&UIReplayScreen::init)));
     offsetButton(replay_mc.get());
-    replay_mc->addEventListener(et::CLICK, EventListener::method(this, &UIReplayScreen::replay_handler));
+    replayListener_ = replay_mc->connect(et::CLICK, EventListener::method(this, &UIReplayScreen::replay_handler));
     attachBounce(replay_mc);
 }
 
@@ -139,8 +116,6 @@ void UIReplayScreen::replay_handler(platform::MouseEvent&) {
     requestScene(*this, "start");
 }
 
-void UIReplayScreen::clear_event() {
-    replay_mc->removeEventListener(et::CLICK, EventListener::method(this, &UIReplayScreen::replay_handler));
-}
+void UIReplayScreen::clear_event() { replayListener_.reset(); }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/movie_clip.h"
 
@@ -16,11 +17,11 @@ public:
     void onConstruct() override;
 
 private:
-    void init(platform::Event& e);
     void init();
     void play_handler(platform::MouseEvent& e);
     void help_handler(platform::MouseEvent& e);
     void clear_event();
+    std::vector<platform::Connection> buttonListeners_;
 };
 
 class UIHelp : public platform::MovieClip {
@@ -36,6 +37,7 @@ private:
     void frame41();
     void init_btns();
     void start_handler(platform::MouseEvent& e);
+    platform::Connection startListener_;
 };
 
 // The win and lost screens are one design under two names.
@@ -46,10 +48,10 @@ public:
     void onConstruct() override;
 
 private:
-    void init(platform::Event& e);
     void init();
     void replay_handler(platform::MouseEvent& e);
     void clear_event();
+    platform::Connection replayListener_;
 };
 
 class UIWin : public UIReplayScreen {};

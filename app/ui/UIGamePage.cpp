@@ -41,11 +41,7 @@ void UIGamePage::bindChildren() {
 
 void UIGamePage::onConstruct() {
     taskTimes = {0, 4500, 16000, 5000, 8500, 30000, 7500, 4000, 20000};
-    if (stage())
-        init();
-    else
-        addEventListener(et::ADDED_TO_STAGE,
-                         EventListener::method(this, static_cast<void (UIGamePage::*)(platform::Event&)>(&UIGamePage::init)));
+    platform::whenOnStage(*this, [this] { init(); });
 }
 
 platform::Value UIGamePage::get(std::string_view name) const {
@@ -59,22 +55,18 @@ platform::Value UIGamePage::get(std::string_view name) const {
     return MovieClip::get(name);
 }
 
-void UIGamePage::init(platform::Event&) { init(); }
-
 void UIGamePage::init() {
-    removeEventListener(et::ADDED_TO_STAGE,
-                        EventListener::method(this, static_cast<void (UIGamePage::*)(platform::Event&)>(&UIGamePage::init)));
     GameData::tweenObserver->addListener(GameData::TWEEN_COMPLETE, hubRecord(*this));
-    main_mc->addEventListener(et::CLICK, EventListener::method(this, &UIGamePage::main_handler));
-    pause_mc->addEventListener(et::CLICK, EventListener::method(this, &UIGamePage::pause_handler));
+    roundListeners_.push_back(main_mc->connect(et::CLICK, EventListener::method(this, &UIGamePage::main_handler)));
+    roundListeners_.push_back(pause_mc->connect(et::CLICK, EventListener::method(this, &UIGamePage::pause_handler)));
     pausePanel_mc->setVisible(false);
     resume_mc->setY(resume_mc->y() + static_cast<double>(gameconfig::Ad_y));
-    resume_mc->addEventListener(et::CLICK, EventListener::method(this, &UIGamePage::resume_handler));
+    roundListeners_.push_back(resume_mc->connect(et::CLICK, EventListener::method(this, &UIGamePage::resume_handler)));
     attachBounce(resume_mc);
     attachBounce(main_mc);
     attachBounce(pause_mc);
-    addEventListener(GAME_EXIT, EventListener::method(this, &UIGamePage::game_exit_handler));
-    addEventListener(TASK_COMPLETE, EventListener::method(this, &UIGamePage::task_complete_handler));
+    roundListeners_.push_back(connect(GAME_EXIT, EventListener::method(this, &UIGamePage::game_exit_handler)));
+    roundListeners_.push_back(connect(TASK_COMPLETE, EventListener::method(this, &UIGamePage::task_complete_handler)));
     init_game_data();
     init_game_ui();
 }
@@ -115,7 +107,7 @@ void UIGamePage::start_game() {
     nextAlertStamp = now();
     isPause = false;
     status = GameData::STATUS_IDLE;
-    addEventListener(et::ENTER_FRAME, EventListener::method(this, &UIGamePage::tick));
+    roundListeners_.push_back(connect(et::ENTER_FRAME, EventListener::method(this, &UIGamePage::tick)));
 }
 
 void UIGamePage::tick(platform::Event&) {
@@ -221,15 +213,14 @@ void UIGamePage::paused_pointer_handler(platform::MouseEvent& e) { e.stopImmedia
 
 void UIGamePage::holdPointerWhilePaused(bool on) {
     auto* s = stage();
-    if (!s) return;
+    if (!on || !s) {
+        pauseHold_.clear();
+        return;
+    }
     const auto listener = EventListener::method(this, &UIGamePage::paused_pointer_handler);
     for (const char* type : {et::MOUSE_DOWN, et::MOUSE_MOVE, et::MOUSE_UP})
-        for (bool capture : {true, false}) {
-            if (on)
-                s->addEventListener(type, listener, capture, std::numeric_limits<int>::max());
-            else
-                s->removeEventListener(type, listener, capture);
-        }
+        for (bool capture : {true, false})
+            pauseHold_.push_back(s->connect(type, listener, capture, std::numeric_limits<int>::max()));
 }
 
 void UIGamePage::update_pause(int32_t n) {
@@ -259,12 +250,7 @@ void UIGamePage::clear_events() {
     holdPointerWhilePaused(false);
     knock_sd_mc->gotoAndStop(1);
     removeChild(knock_sd_mc.get());
-    removeEventListener(et::ENTER_FRAME, EventListener::method(this, &UIGamePage::tick));
-    main_mc->removeEventListener(et::CLICK, EventListener::method(this, &UIGamePage::main_handler));
-    pause_mc->removeEventListener(et::CLICK, EventListener::method(this, &UIGamePage::pause_handler));
-    resume_mc->removeEventListener(et::CLICK, EventListener::method(this, &UIGamePage::resume_handler));
-    removeEventListener(GAME_EXIT, EventListener::method(this, &UIGamePage::game_exit_handler));
-    removeEventListener(TASK_COMPLETE, EventListener::method(this, &UIGamePage::task_complete_handler));
+    roundListeners_.clear();
 }
 
 }  // namespace ui

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/movie_clip.h"
 
@@ -48,7 +49,6 @@ public:
     bool ended() const { return ended_; }
 
 private:
-    void init(platform::Event& e);
     void init();
     void init_game_data();
     void init_game_ui();
@@ -72,6 +72,8 @@ private:
     std::shared_ptr<platform::InteractiveObject> btn(const std::string& name) const;
 
     bool ended_ = false;
+    // The round's listeners, dropped when the round ends; the stage's pointer hold while paused.
+    std::vector<platform::Connection> roundListeners_, pauseHold_;
 };
 
 }  // namespace ui

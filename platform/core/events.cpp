@@ -88,7 +88,6 @@ void EventDispatcher::addEventListener(std::string_view type, EventListener list
 Connection EventDispatcher::connect(std::string_view type, EventListener listener, bool useCapture, int priority) {
     std::weak_ptr<Object> weak = weak_from_this();
     if (weak.expired()) throw std::logic_error("EventDispatcher::connect: the dispatcher is not held by a shared_ptr yet");
-    if (hasEventListener(type, listener.key(), useCapture)) return {};
     ListenerKey key = listener.key();
     addEventListener(type, std::move(listener), useCapture, priority);
     return Connection(std::static_pointer_cast<EventDispatcher>(weak.lock()), type, key, useCapture);
@@ -207,7 +206,7 @@ Connection::Connection(Connection&& other) noexcept
 
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
-        reset();
+        if (!sameRegistration(other)) reset();
         dispatcher_ = std::move(other.dispatcher_);
         other.dispatcher_.reset();
         type_ = std::move(other.type_);
@@ -221,6 +220,12 @@ void Connection::reset() {
     // Emptied first: the removal may release objects whose own handles are reset meanwhile.
     auto dispatcher = std::exchange(dispatcher_, {}).lock();
     if (dispatcher) dispatcher->removeEventListener(type_, key_, useCapture_);
+}
+
+bool Connection::sameRegistration(const Connection& other) const {
+    const bool sameDispatcher =
+        !dispatcher_.owner_before(other.dispatcher_) && !other.dispatcher_.owner_before(dispatcher_);
+    return sameDispatcher && type_ == other.type_ && key_ == other.key_ && useCapture_ == other.useCapture_;
 }
 
 bool Connection::connected() const {

@@ -186,10 +186,11 @@ private:
 };
 
 // A registration that removes itself: when the handle is destroyed, reset, or given another
-// registration by assignment. It names the registration (type, listener, phase) and holds the
-// dispatcher weakly, so a dispatcher that is gone first is no trouble. Movable, not copyable; a
-// moved-from handle holds nothing. A removal during a dispatch follows the usual rule: a listener
-// removed during its object's turn still runs in that turn.
+// registration by assignment (given the same one again, it keeps it). It names the registration
+// (type, listener identity, phase) and holds the dispatcher weakly, so a dispatcher that is gone
+// first is no trouble. Movable, not copyable; a moved-from handle holds nothing. A removal during
+// a dispatch follows the usual rule: a listener removed during its object's turn still runs in
+// that turn.
 class Connection {
 public:
     Connection() = default;
@@ -206,6 +207,7 @@ public:
 
 private:
     friend class EventDispatcher;
+    bool sameRegistration(const Connection& other) const;
     Connection(std::weak_ptr<EventDispatcher> dispatcher, std::string_view type, const ListenerKey& key, bool useCapture)
         : dispatcher_(std::move(dispatcher)), type_(type), key_(key), useCapture_(useCapture) {}
 
@@ -225,10 +227,9 @@ public:
     EventDispatcher& operator=(const EventDispatcher&) = delete;
 
     void addEventListener(std::string_view type, EventListener listener, bool useCapture = false, int priority = 0);
-    // Adds the listener as addEventListener does and returns the handle that removes it. The
-    // dispatcher must be held by a std::shared_ptr (std::logic_error otherwise). When the same
-    // registration exists already, nothing is added and the handle is empty: a handle removes
-    // only what it added.
+    // Adds the listener as addEventListener does (nothing when the same registration exists
+    // already) and returns the handle of the registration. The dispatcher must be held by a
+    // std::shared_ptr (std::logic_error otherwise).
     [[nodiscard]] Connection connect(std::string_view type, EventListener listener, bool useCapture = false,
                                      int priority = 0);
     void removeEventListener(std::string_view type, const EventListener& listener, bool useCapture = false);

@@ -360,18 +360,20 @@ TEST_F(EventsTest, ConnectionRemovedDuringATurnStillRunsInThatTurn) {
     EXPECT_EQ(log, (Log{"after its own reset"}));
 }
 
-TEST_F(EventsTest, ConnectionRemovesOnlyWhatItAdded) {
-    // The same registration made by hand first: the handle is empty and leaves it alone.
-    c->addEventListener("ping", note("by hand"));
-    {
-        Connection again = c->connect("ping", note("by hand"));
-        EXPECT_FALSE(again.connected());
-        // Another phase is another registration.
-        Connection capture = c->connect("ping", note("by hand"), true);
-        EXPECT_TRUE(capture.connected());
-    }
-    EXPECT_TRUE(c->hasEventListener("ping", note("by hand").key()));
-    EXPECT_FALSE(c->hasEventListener("ping", note("by hand").key(), true));
+TEST_F(EventsTest, ConnectingTheSameRegistrationAgainKeepsIt) {
+    // As with addEventListener, the same registration again adds nothing, and a handle given
+    // its own registration again keeps it (a set-up that runs twice loses nothing).
+    Connection handle = c->connect("ping", note("l"));
+    handle = c->connect("ping", note("l"), false, 5);
+    EXPECT_TRUE(handle.connected());
+    c->dispatchEvent(Event::make("ping"));
+    EXPECT_EQ(log, (Log{"l"}));
+    // Another phase is another registration: the first one goes.
+    handle = c->connect("ping", note("l"), true);
+    EXPECT_FALSE(c->hasEventListener("ping", note("l").key(), false));
+    EXPECT_TRUE(c->hasEventListener("ping", note("l").key(), true));
+    handle.reset();
+    EXPECT_FALSE(c->hasEventListener("ping"));
 
     // An "enterFrame" handle takes its dispatcher off the broadcast with it.
     size_t before = enterFrameListenerCount();

@@ -11,31 +11,29 @@ namespace event_type = platform::event_type;
 std::shared_ptr<BubbleBtns> BubbleBtns::attach(const std::shared_ptr<platform::InteractiveObject>& target) {
     auto effect = std::make_shared<BubbleBtns>(Token{}, target);
     effect->self_ = effect;
-    if (!target) return effect;
-    if (target->stage())
-        effect->setUp();
-    else
-        target->addEventListener(event_type::ADDED_TO_STAGE, EventListener::retaining(effect, &BubbleBtns::init));
+    // Until the button is on the stage, its waiting set-up keeps the effect alive.
+    if (target) platform::whenOnStage(*target, [effect] { effect->setUp(); });
     return effect;
 }
 
 BubbleBtns::BubbleBtns(Token, const std::shared_ptr<platform::InteractiveObject>& target) : target_(target) {}
 
-void BubbleBtns::init(platform::Event&) { setUp(); }
-
 void BubbleBtns::setUp() {
     auto target = target_.lock();
     auto self = self_.lock();
     if (!target || !self) return;
-    target->removeEventListener(event_type::ADDED_TO_STAGE, EventListener::retaining(self, &BubbleBtns::init));
-    target->addEventListener(event_type::REMOVED_FROM_STAGE, EventListener::retaining(self, &BubbleBtns::onRemoved));
+    // The listeners keep the effect alive for as long as the button is on the stage.
+    auto listen = [&](const char* type, auto handler) {
+        listeners_.push_back(target->connect(type, EventListener::retaining(self, handler)));
+    };
+    listen(event_type::REMOVED_FROM_STAGE, &BubbleBtns::onRemoved);
     iscaleX = target->scaleX();
     iscaleY = target->scaleY();
     maxScaleX = target->scaleX() * 1.1;
     maxScaleY = target->scaleY() * 1.1;
     if (auto sprite = std::dynamic_pointer_cast<platform::Sprite>(target)) sprite->setButtonMode(true);
-    target->addEventListener(event_type::ROLL_OVER, EventListener::retaining(self, &BubbleBtns::over_handler));
-    target->addEventListener(event_type::ROLL_OUT, EventListener::retaining(self, &BubbleBtns::out_handler));
+    listen(event_type::ROLL_OVER, &BubbleBtns::over_handler);
+    listen(event_type::ROLL_OUT, &BubbleBtns::out_handler);
 }
 
 void BubbleBtns::over_handler(platform::MouseEvent&) { tweenTo(maxScaleX, maxScaleY); }
@@ -50,13 +48,9 @@ void BubbleBtns::tweenTo(double scaleX, double scaleY) {
 }
 
 void BubbleBtns::onRemoved(platform::Event&) {
-    auto target = target_.lock();
+    // The listeners keep this effect alive: it is held until their removal is over.
     auto self = self_.lock();
-    if (!target || !self) return;
-    // The last of these removals may release this effect: nothing touches it afterwards.
-    target->removeEventListener(event_type::REMOVED_FROM_STAGE, EventListener::retaining(self, &BubbleBtns::onRemoved));
-    target->removeEventListener(event_type::ROLL_OUT, EventListener::retaining(self, &BubbleBtns::out_handler));
-    target->removeEventListener(event_type::ROLL_OVER, EventListener::retaining(self, &BubbleBtns::over_handler));
+    listeners_.clear();
 }
 
 }  // namespace com::brunnik::effects

@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "platform/core/display_object.h"
 
@@ -27,7 +28,6 @@ public:
     double maxScaleY = std::numeric_limits<double>::quiet_NaN();
 
 private:
-    void init(platform::Event& e);
     void setUp();
     void over_handler(platform::MouseEvent& e);
     void out_handler(platform::MouseEvent& e);
@@ -36,6 +36,7 @@ private:
 
     std::weak_ptr<platform::InteractiveObject> target_;
     std::weak_ptr<BubbleBtns> self_;
+    std::vector<platform::Connection> listeners_;
 };
 
 }  // namespace com::brunnik::effects
