@@ -225,6 +225,52 @@ def round_button(sid, colours, icon, r=30):
     }
 
 
+# ---------------------------------------------------------------------------------------------
+# Pieces the tasks share (tools/tasks/task<n>.py)
+
+EXIT_RED = ("#ff8a8a", "#e8474f")
+
+
+def exit_button(sid, colours=EXIT_RED):
+    """A task's exit button, a white cross on red, centred on its registration point so that it
+    bounces around it."""
+    cross = [path("M -10 -10 L 10 10 M 10 -10 L -10 10", None, ln(6, WHITE))]
+    return round_button(sid, colours, cross, r=26)
+
+
+def ribbon_sign(sid, words, half_width, text_width, size, body=("#ffe66d", "#ffb52e"), tails="#e04f92", decor=(),
+                text_y=-3):
+    """A task's "done" sign: a ribbon banner with forked tails, a white star at each end and the
+    words in the middle, centred on its registration point; `decor` is drawn over the banner."""
+    w = half_width
+
+    def tail(s):  # s = -1: the left tail, 1: the right one
+        return poly([s * (w + 10), -10, s * (w + 36), -10, s * (w + 20), 12, s * (w + 36), 34, s * (w - 10), 34], tails,
+                    ln(3))
+
+    return {"id": sid, "kind": "clip", "draw": [
+        tail(-1), tail(1),
+        rrect(-w, -34, 2 * w, 62, 20, vgrad(*body, -w, -34, 2 * w, 62), ln(4)),
+        *decor,
+        star(-(w - 28), -2, 17, WHITE, ln(2.5)),
+        star(w - 28, -2, 17, WHITE, ln(2.5)),
+    ], "children": outlined_text(words, 0, text_y, text_width, size, WHITE, thickness=2.5)}
+
+
+def banner_sign(sid, title, subtitle, half_width, body, star_x, star_colours, subtitle_width, decor=()):
+    """A task's "done" sign: a round-ended banner with a star at each end, a big title and a line
+    under it, centred on its registration point; `decor` is drawn over it."""
+    w = half_width
+    left, right = star_colours
+    return {"id": sid, "kind": "clip", "draw": [
+        rrect(-w, -36, 2 * w, 80, 40, "#00000030"),
+        rrect(-w, -42, 2 * w, 80, 40, vgrad(*body, -w, -42, 2 * w, 80), ln(5)),
+        star(-star_x, -4, 22, left, ln(3)), star(star_x, -4, 22, right, ln(3)),
+        *decor,
+    ], "children": outlined_text(title, 0, -14, 220, 40, WHITE, thickness=3) + [
+        text(subtitle, 0, 20, subtitle_width, 18, INK)]}
+
+
 def pops_in(sign):
     """A task's "done" sign that pops in when its task shows it: the sign's look becomes the sprite
     "<id>Face", and the sign a clip of the looping class that grows the face in with a bounce over

@@ -115,21 +115,9 @@ def scissors():
     return [blade(-1), blade(1), snip, blades, tool]
 
 
-def exit_button(sid="T1ExitButton"):
-    """The red exit button, centred on its registration point so that it bounces around it."""
-    return art.round_button(sid, ("#ff8a8a", "#e8474f"),
-                            [art.path("M -10 -10 L 10 10 M 10 -10 L -10 10", None, art.ln(6, "#ffffff"))], r=26)
-
-
 def done_sign(sid="T1DoneSign"):
-    """A yellow ribbon banner "Well done!", centred on its registration point."""
-    return {"id": sid, "kind": "clip", "draw": [
-        art.poly([-150, -10, -176, -10, -160, 12, -176, 34, -130, 34], "#e04f92", art.ln(3)),
-        art.poly([150, -10, 176, -10, 160, 12, 176, 34, 130, 34], "#e04f92", art.ln(3)),
-        art.rrect(-140, -34, 280, 62, 20, art.vgrad("#ffe66d", "#ffb52e", -140, -34, 280, 62), art.ln(4)),
-        art.star(-112, -2, 17, "#ffffff", art.ln(2.5)),
-        art.star(112, -2, 17, "#ffffff", art.ln(2.5)),
-    ], "children": art.outlined_text("Well done!", 0, -3, 220, 34, "#ffffff", thickness=2.5)}
+    """A yellow ribbon banner "Well done!" (the spray task has it too)."""
+    return art.ribbon_sign(sid, "Well done!", 140, 220, 34)
 
 
 def task():
@@ -162,7 +150,8 @@ def task():
 
 
 def main():
-    symbols = [task(), hole(), *[piece(k) for k in range(1, 11)], *scissors(), exit_button(), *art.pops_in(done_sign())]
+    symbols = [task(), hole(), *[piece(k) for k in range(1, 11)], *scissors(), art.exit_button("T1ExitButton"),
+               *art.pops_in(done_sign())]
     print("wrote", art.write("tasks/task1.json", symbols))
 
 

@@ -132,21 +132,9 @@ def skirt():
     ]
 
 
-def exit_button():
-    """The red exit button, centred on its registration point so that it bounces around it."""
-    cross = [art.path("M -10 -10 L 10 10 M 10 -10 L -10 10", None, art.ln(6, art.WHITE))]
-    return art.round_button("T2ExitButton", ("#ff8a8a", "#e8474f"), cross, r=26)
-
-
 def done_sign():
-    """A yellow ribbon banner "Smooth legs!", centred on its registration point."""
-    return {"id": "T2DoneSign", "kind": "clip", "draw": [
-        art.poly([-180, -10, -206, -10, -190, 12, -206, 34, -160, 34], "#e04f92", art.ln(3)),
-        art.poly([180, -10, 206, -10, 190, 12, 206, 34, 160, 34], "#e04f92", art.ln(3)),
-        art.rrect(-170, -34, 340, 62, 20, art.vgrad("#ffe66d", "#ffb52e", -170, -34, 340, 62), art.ln(4)),
-        art.star(-142, -2, 17, "#ffffff", art.ln(2.5)),
-        art.star(142, -2, 17, "#ffffff", art.ln(2.5)),
-    ], "children": art.outlined_text("Smooth legs!", 0, -3, 240, 30, "#ffffff", thickness=2.5)}
+    """A yellow ribbon banner "Smooth legs!"."""
+    return art.ribbon_sign("T2DoneSign", "Smooth legs!", 170, 240, 30)
 
 
 def task():
@@ -167,7 +155,7 @@ def task():
 
 def main():
     symbols = [task(), leg_symbol("T2Leg1", "_fla::Timeline_100"), leg_symbol("T2Leg2", "_fla::Timeline_104"), *[arrow_symbol(f) for f in range(1, 7)], point_symbol(9), point_symbol(10),
-               exit_button(), *art.pops_in(done_sign())]
+               art.exit_button("T2ExitButton"), *art.pops_in(done_sign())]
     print("wrote", art.write("tasks/task2.json", symbols))
 
 

@@ -139,17 +139,8 @@ def start_sign():
 
 def done_sign():
     """A banner across the bottom of the panel (placed at (400, 474)), over the last answer."""
-    return {"id": "RingDoneSign", "kind": "clip", "draw": [
-        art.rrect(-210, -36, 420, 80, 40, "#00000030"),
-        art.rrect(-210, -42, 420, 80, 40, art.vgrad("#ffe066", "#f0a81c", -210, -42, 420, 80), art.ln(5)),
-        art.star(-160, -4, 22, "#ff8cc0", art.ln(3)), art.star(160, -4, 22, "#8fd3ff", art.ln(3)),
-    ], "children": art.outlined_text("Done!", 0, -14, 220, 40, art.WHITE, thickness=3) + [
-        art.text("You found the ring!", 0, 20, 240, 18, art.INK)]}
-
-
-def exit_button():
-    cross = [art.path("M -10 -10 L 10 10 M 10 -10 L -10 10", None, art.ln(6, art.WHITE))]
-    return art.round_button("RingExitButton", RED, cross, r=26)
+    return art.banner_sign("RingDoneSign", "Done!", "You found the ring!", 210, ("#ffe066", "#f0a81c"), 160,
+                           ("#ff8cc0", "#8fd3ff"), 240)
 
 
 def symbols():
@@ -193,7 +184,7 @@ def symbols():
         sign("RingWrongSign", "Oops!", RED, oops),
         go,
         *art.pops_in(done_sign()),
-        exit_button(),
+        art.exit_button("RingExitButton", RED),
     ]
 
 

@@ -7,7 +7,7 @@ basket_mc in the middle holds a smaller copy of each under the same name, hidden
 is dropped on the basket; the copies stick out above the basket's front so that the basket fills
 up as the player packs it.
 
-The exit button and the "done" sign are made here and reused by the shape puzzle (task8.py).
+The "done" sign is made here and reused by the shape puzzle (task8.py).
 Run from anywhere: python3 tools/tasks/task4.py
 """
 import sys
@@ -170,22 +170,9 @@ def basket():
     return {"id": "T4Basket", "kind": "clip", "draw": back, "children": children}
 
 
-# ---------------------------------------------------------------------------------------------
-# Shared with the shape puzzle: the exit button and the "done" sign
-
-def exit_button(sid):
-    return art.round_button(sid, ("#ff8a8a", "#e8474f"),
-                            [art.path("M -10 -10 L 10 10 M 10 -10 L -10 10", None, ln(6, "#ffffff"))], r=26)
-
-
 def done_sign(sid, words="Well done!"):
-    return {"id": sid, "kind": "clip", "draw": [
-        art.poly([-170, -10, -198, -10, -180, 12, -198, 34, -150, 34], "#e04f92", ln(3)),
-        art.poly([170, -10, 198, -10, 180, 12, 198, 34, 150, 34], "#e04f92", ln(3)),
-        art.rrect(-160, -34, 320, 62, 22, art.vgrad("#ffe66d", "#ffb52e", -160, -34, 320, 62), ln(4)),
-        art.star(-128, -3, 17, "#ffffff", ln(2.5)),
-        art.star(128, -3, 17, "#ffffff", ln(2.5)),
-    ], "children": art.outlined_text(words, 0, -3, 210, 34, "#ffffff", thickness=2.5)}
+    """A yellow ribbon banner (the shape puzzle has it too, with its own words)."""
+    return art.ribbon_sign(sid, words, 160, 210, 34)
 
 
 def task():
@@ -207,7 +194,7 @@ def task():
 
 
 def main():
-    symbols = [task(), basket(), *thing_symbols(), exit_button("T4ExitButton"), *art.pops_in(done_sign("T4DoneSign"))]
+    symbols = [task(), basket(), *thing_symbols(), art.exit_button("T4ExitButton"), *art.pops_in(done_sign("T4DoneSign"))]
     print("wrote", art.write("tasks/task4.json", symbols))
 
 

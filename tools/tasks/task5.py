@@ -184,23 +184,12 @@ def head():
     ]
 
 
-def exit_button():
-    """The red exit button, centred on its registration point so that it bounces around it."""
-    cross = [art.path("M -10 -10 L 10 10 M 10 -10 L -10 10", None, art.ln(6, art.WHITE))]
-    return art.round_button("T5ExitButton", ("#ff8a8a", "#e8474f"), cross, r=26)
-
-
 def done_sign():
-    """A pink ribbon banner "Pretty hair!" with a bow, centred on its registration point."""
-    return {"id": "T5DoneSign", "kind": "clip", "draw": [
-        art.poly([-180, -10, -206, -10, -190, 12, -206, 34, -160, 34], "#2f8fd6", art.ln(3)),
-        art.poly([180, -10, 206, -10, 190, 12, 206, 34, 160, 34], "#2f8fd6", art.ln(3)),
-        art.rrect(-170, -34, 340, 62, 20, art.vgrad("#ffb3d6", "#ff6fae", -170, -34, 340, 62), art.ln(4)),
-        art.path("M 0 -34 L -30 -56 L -30 -18 Z M 0 -34 L 30 -56 L 30 -18 Z", "#ffe066", art.ln(3)),
-        art.circle(0, -36, 7, "#ffe066", art.ln(3)),
-        art.star(-142, -2, 17, "#ffffff", art.ln(2.5)),
-        art.star(142, -2, 17, "#ffffff", art.ln(2.5)),
-    ], "children": art.outlined_text("Pretty hair!", 0, 0, 240, 30, "#ffffff", thickness=2.5)}
+    """A pink ribbon banner "Pretty hair!" with blue tails and a bow."""
+    bow = [art.path("M 0 -34 L -30 -56 L -30 -18 Z M 0 -34 L 30 -56 L 30 -18 Z", "#ffe066", art.ln(3)),
+           art.circle(0, -36, 7, "#ffe066", art.ln(3))]
+    return art.ribbon_sign("T5DoneSign", "Pretty hair!", 170, 240, 30, body=("#ffb3d6", "#ff6fae"), tails="#2f8fd6",
+                           decor=bow, text_y=0)
 
 
 # The top row of the round's buttons (home, pause, music) ends above this line.
@@ -230,7 +219,7 @@ def task():
 
 def main():
     symbols = [*task(), *[strand_symbol(k) for k in range(1, 9)], *[arrow_symbol(k) for k in range(1, 9)],
-               point_symbol(), exit_button(), *art.pops_in(done_sign())]
+               point_symbol(), art.exit_button("T5ExitButton"), *art.pops_in(done_sign())]
     print("wrote", art.write("tasks/task5.json", symbols))
 
 

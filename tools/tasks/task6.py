@@ -126,16 +126,11 @@ def done_sign():
     for x, y, r, c in ((-120, -222, 13, "#ffe066"), (10, -238, 16, "#ffffff"), (118, -214, 12, "#ffe066"),
                        (-60, -150, 11, "#ffffff"), (70, -146, 13, "#ffe066")):
         sparkles.append(art.star(x, y, r, c, art.ln(2.5), points=4))
-    return {"id": "ToothDoneSign", "kind": "clip", "draw": [
-        art.rrect(-170, -36, 340, 80, 40, "#00000030"),
-        art.rrect(-170, -42, 340, 80, 40, art.vgrad("#8fe3ff", "#2f9ed6", -170, -42, 340, 80), art.ln(5)),
-        art.star(-132, -4, 22, "#ffd23f", art.ln(3)), art.star(132, -4, 22, "#ff8cc0", art.ln(3)),
-    ] + sparkles, "children": art.outlined_text("Done!", 0, -14, 220, 40, art.WHITE, thickness=3) + [
-        art.text("Sparkling clean!", 0, 20, 220, 18, art.INK)]}
+    return art.banner_sign("ToothDoneSign", "Done!", "Sparkling clean!", 170, ("#8fe3ff", "#2f9ed6"), 132,
+                           ("#ffd23f", "#ff8cc0"), 220, decor=sparkles)
 
 
 def symbols():
-    cross = [art.path("M -10 -10 L 10 10 M 10 -10 L -10 10", None, art.ln(6, art.WHITE))]
     task = {
         "id": "Task6", "class": "ui::G6",
         "draw": art.panel(160, 92, 480, 436),
@@ -166,7 +161,7 @@ def symbols():
         bubble_symbol(),
         art.button("ToothNextButton", "Brush!", art.BLUE, w=140, h=56, size=26),
         *art.pops_in(done_sign()),
-        art.round_button("ToothExitButton", RED, cross, r=26),
+        art.exit_button("ToothExitButton", RED),
     ]
 
 

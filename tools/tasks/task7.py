@@ -17,7 +17,7 @@ sys.dont_write_bytecode = True  # no cache files beside the generators
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import make_artwork as art  # noqa: E402
-import task1  # noqa: E402  (the exit button and the done sign)
+import task1  # noqa: E402  (the done sign)
 
 INK = art.INK
 MUD, MUD_DARK = "#9a6a3a", "#6e4522"
@@ -137,7 +137,7 @@ def task():
 
 
 def main():
-    symbols = [task(), girl_clip(), spot(), splash(), *bottle(), task1.exit_button("T7ExitButton"),
+    symbols = [task(), girl_clip(), spot(), splash(), *bottle(), art.exit_button("T7ExitButton"),
                *art.pops_in(task1.done_sign("T7DoneSign"))]
     print("wrote", art.write("tasks/task7.json", symbols))
 

@@ -14,7 +14,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 import make_artwork as art  # noqa: E402
-from task4 import done_sign, exit_button  # noqa: E402
+from task4 import done_sign  # noqa: E402
 
 INK = art.INK
 ln = art.ln
@@ -119,7 +119,7 @@ def task():
 
 
 def main():
-    symbols = [task(), board(), *shape_symbols(), exit_button("T8ExitButton"), *art.pops_in(done_sign("T8DoneSign", "Great job!"))]
+    symbols = [task(), board(), *shape_symbols(), art.exit_button("T8ExitButton"), *art.pops_in(done_sign("T8DoneSign", "Great job!"))]
     print("wrote", art.write("tasks/task8.json", symbols))
 
 
