@@ -10,12 +10,15 @@
 #include "minigames/ui/G2.h"
 #include "platform/artwork/validate.h"
 #include "platform/core/runtime.h"
+#include "tests/minigames/task_host.h"
 #include "tests/test_support/symbols.h"
 
 namespace {
 
 using test_support::symbol;
 using test_support::place;
+using task_host::pointer;
+using task_host::stroke;
 
 namespace et = platform::event_type;
 using platform::MovieClip;
@@ -24,10 +27,10 @@ using platform::PointerEvent;
 using platform::Runtime;
 using platform::SymbolDef;
 
-using Moves = std::vector<std::pair<double, double>>;
+using Moves = std::vector<platform::Point>;
 
-// The task on the main timeline's frame 1 (frame 2 holds nothing), at (50, 30) so that the task
-// clip's coordinates differ from the stage's. Each leg is a 60 x 140 block; its arrows 1 and 3..6
+// The task as the round shows it, at (50, 30) so that the task clip's coordinates differ from
+// the stage's. Each leg is a 60 x 140 block; its arrows 1 and 3..6
 // have three round points (radius 8) at 20, 60 and 100 below the leg's top, arrow 2 has none.
 // Leg 1's points lie at stage x = 150, leg 2's at x = 350, both at stage y = 150, 190, 230.
 class G2Test : public ::testing::Test {
@@ -39,8 +42,7 @@ public:
     void TearDown() override { apps::CursorApp::set_cursor(nullptr, std::nullopt); }
 
     void start() {
-        Runtime::reset();
-        completions = 0;
+        task_host::startRuntime();
         auto& rt = Runtime::current();
         minigames::registerG2(rt.classes());
         auto& lib = rt.library();
@@ -67,34 +69,20 @@ public:
         place(*task, 1, "done_mc", "box", 200, 20);
         place(*task, 1, "exit_mc", "box", 400, 20);
         lib.addSymbol(task);
-        auto main = symbol("main", 2);
-        place(*main, 1, "task", "task", 50, 30);
-        lib.addSymbol(main);
         platform::validateArtwork(lib, rt.classes());
-        main_ = rt.startMainTimeline("main");
-        main_->stop();
-        main_->addEventListener(ui::BaseGame::TASK_COMPLETE,
-                                platform::EventListener::lambda(this, [this](platform::Event&) { ++completions; }));
-        game = main_->child<ui::G2>("task");
+        host.show("task", {50, 30});
+        game = host.task<ui::G2>();
         ASSERT_TRUE(game);
     }
 
-    static void pointer(PointerEvent::Kind kind, double x, double y) { Runtime::current().dispatchPointer({kind, x, y}); }
-    // A press at the first position, a move to every position, a release at the last.
-    static void stroke(const Moves& moves) {
-        pointer(PointerEvent::Kind::Down, moves.front().first, moves.front().second);
-        for (auto [x, y] : moves) pointer(PointerEvent::Kind::Move, x, y);
-        pointer(PointerEvent::Kind::Up, moves.back().first, moves.back().second);
-    }
     static Moves alongArrow(double x) { return {{x, kPointY[0]}, {x, kPointY[1]}, {x, kPointY[2]}}; }
     static void traceLeg(double x, int arrows) {
         for (int k = 0; k < arrows; ++k) stroke(alongArrow(x));
     }
     const platform::Graphics& lineGraphics() const { return game->line.shape()->graphics(); }
 
-    std::shared_ptr<MovieClip> main_;
+    task_host::Host host;
     std::shared_ptr<ui::G2> game;
-    int completions = 0;
 };
 
 TEST_F(G2Test, SetUpStopsBothLegsOnTheirFirstArrowAndCountsItsPoints) {
@@ -187,7 +175,7 @@ TEST_F(G2Test, TheSecondLegToFinishCompletesTheTaskOnceAndFinishedLegsIgnorePres
     traceLeg(kLeg1X, 4);
     ASSERT_EQ(game->leg1->currentFrame(), ui::G2::kFinishedFrame);
     EXPECT_EQ(game->finished, 1);
-    EXPECT_EQ(completions, 0) << "the first finished leg does not win";
+    EXPECT_EQ(host.completions, 0) << "the first finished leg does not win";
     EXPECT_FALSE(game->leg1->hasEventListener(et::MOUSE_DOWN));
     EXPECT_FALSE(game->done_mc->visible());
 
@@ -200,15 +188,15 @@ TEST_F(G2Test, TheSecondLegToFinishCompletesTheTaskOnceAndFinishedLegsIgnorePres
     stroke({{kLeg2X, 150}});
     traceLeg(kLeg2X, 3);
     EXPECT_EQ(game->leg2->currentFrame(), 6);
-    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(host.completions, 0);
     traceLeg(kLeg2X, 1);
     EXPECT_EQ(game->leg2->currentFrame(), ui::G2::kFinishedFrame);
     EXPECT_EQ(game->finished, 2);
-    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(host.completions, 1);
     EXPECT_TRUE(game->done_mc->visible());
     traceLeg(kLeg2X, 2);
     traceLeg(kLeg1X, 2);
-    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(host.completions, 1);
 }
 
 TEST_F(G2Test, LeavingDuringAStrokeLeavesNoListenerShapeOrCursorBehind) {
@@ -216,7 +204,7 @@ TEST_F(G2Test, LeavingDuringAStrokeLeavesNoListenerShapeOrCursorBehind) {
     pointer(PointerEvent::Kind::Down, kLeg1X, 150);
     pointer(PointerEvent::Kind::Move, kLeg1X, 190);
     auto shape = game->line.shape();
-    main_->gotoAndStop(2);  // the task leaves the stage
+    host.leave();  // the task leaves the stage
     EXPECT_EQ(game->parent(), nullptr);
     EXPECT_EQ(stage->listenerCount(), 0u);
     EXPECT_EQ(game->listenerCount(), 0u);

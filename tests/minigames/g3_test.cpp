@@ -12,51 +12,31 @@
 #include <string>
 #include <vector>
 
-#include "app/fla/TimelineClips.h"
 #include "minigames/button_effect.h"
 #include "minigames/events/RingEvent.h"
 #include "minigames/fla/RingClips.h"
-#include "minigames/register.h"
 #include "minigames/ui/G3.h"
-#include "platform/artwork/loader.h"
 #include "platform/core/runtime.h"
-#include "tests/test_support/symbols.h"
+#include "tests/minigames/task_host.h"
 
 namespace {
-
-using test_support::symbol;
 
 using events::RingEvent;
 using platform::Event;
 using platform::EventListener;
 using platform::MovieClip;
-using platform::Placement;
 using platform::Runtime;
-using platform::SymbolDef;
 
 void click(platform::DisplayObject& obj) { obj.dispatchEvent(std::make_shared<platform::MouseEvent>("click", true, 0, 0)); }
 
-// The shipped Task3 on frame 1 of a panel whose frame 2 is empty, as the round shows it; the
-// panel counts what the task reports.
+// The shipped Task3 as the round shows it; the host counts what the task reports.
 class G3Test : public ::testing::Test {
 public:
     void SetUp() override {
-        Runtime::reset();
+        task_host::startWithShippedArtwork();
         minigames::setButtonEffect([this](const std::shared_ptr<platform::InteractiveObject>& b) { bounced.push_back(b->name()); });
-        auto& rt = Runtime::current();
-        minigames::registerG3(rt.classes());
-        _fla::registerTimelineClips(rt.classes());  // the done sign's timeline
-        platform::loadArtwork(TALLIMOO_ASSETS_DIR, rt.library());
-        auto panel = symbol("g3_panel", 2);
-        panel->frames[0].placements.push_back(Placement{"task", "task", "Task3", 1, {}});
-        rt.library().addSymbol(panel);
-        auto main = symbol("g3_main", 1);
-        main->frames[0].placements.push_back(Placement{"panel", "panel_mc", "g3_panel", 1, {}});
-        rt.library().addSymbol(main);
-        panel_ = rt.startMainTimeline("g3_main")->child<MovieClip>("panel_mc");
-        panel_->stop();
-        panel_->addEventListener(ui::BaseGame::TASK_COMPLETE, EventListener::lambda(this, [this](Event&) { ++completed; }));
-        game = panel_->child<ui::G3>("task");
+        host.show("Task3");
+        game = host.task<ui::G3>();
         ASSERT_TRUE(game);
     }
     void TearDown() override { minigames::setButtonEffect(nullptr); }
@@ -85,14 +65,13 @@ public:
         int ring = ringBox();
         EXPECT_GE(ring, 1);
         click(*box(pick ? pick : ring));
-        EXPECT_TRUE(runUntil([&] { return game->go_mc->visible() || completed > 0; }));
+        EXPECT_TRUE(runUntil([&] { return game->go_mc->visible() || host.completions > 0; }));
         return ring;
     }
 
-    std::shared_ptr<MovieClip> panel_;
+    task_host::Host host;
     std::shared_ptr<ui::G3> game;
     std::vector<std::string> bounced;
-    int completed = 0;
 };
 
 TEST_F(G3Test, SetUpShowsOnlyTheStartSignAndGoButton) {
@@ -134,7 +113,7 @@ TEST_F(G3Test, EachTryPlaysItsVariantAndTheSeventhRepeatsTheFirst) {
         click(*box(ring % 3 + 1));  // a wrong pick keeps the task going
         ASSERT_TRUE(runUntil([&] { return game->go_mc->visible(); }));
     }
-    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(host.completions, 0);
 }
 
 TEST_F(G3Test, ShuffleSegmentsEndOnTheirStopFramesUnderEachBox) {
@@ -228,7 +207,7 @@ TEST_F(G3Test, ProgressCountsRightPicksWhateverTheWrongOnes) {
         frames.push_back(game->round_mc->currentFrame());
     }
     EXPECT_EQ(frames, (std::vector<int>{1, 2, 2, 3, 3, 4}));
-    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(host.completions, 1);
     EXPECT_TRUE(game->done_mc->visible());
     EXPECT_TRUE(game->right_mc->visible());
     EXPECT_FALSE(game->go_mc->visible()) << "no further try after the win";
@@ -295,14 +274,14 @@ TEST_F(G3Test, LeavingRemovesTheRingListenersAndRanEveryOverride) {
     click(*task->go_mc);
     ASSERT_TRUE(task->hasEventListener(RingEvent::RING_HIDE_COMPLETE));
     ASSERT_TRUE(task->hasEventListener(RingEvent::OPEN_COMPLETE));
-    panel_->gotoAndStop(2);  // the round leaves the task mid-shuffle
+    host.panel->gotoAndStop(2);  // the round leaves the task mid-shuffle
     EXPECT_EQ(task->parent(), nullptr);
     EXPECT_FALSE(task->hasEventListener(RingEvent::RING_HIDE_COMPLETE));
     EXPECT_FALSE(task->hasEventListener(RingEvent::OPEN_COMPLETE));
     EXPECT_FALSE(task->hasEventListener(platform::event_type::REMOVED_FROM_STAGE));
     EXPECT_EQ(Runtime::current().stage()->listenerCount(), stageListeners);
     task->destroy();  // a second clean-up changes nothing
-    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(host.completions, 0);
 }
 
 TEST(RingEventTest, CloneKeepsTheBoxAndTheTextLeavesItOut) {

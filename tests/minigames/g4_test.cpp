@@ -11,45 +11,32 @@
 #include "minigames/button_effect.h"
 #include "minigames/register.h"
 #include "minigames/ui/G4.h"
-#include "platform/artwork/loader.h"
 #include "platform/core/runtime.h"
+#include "tests/minigames/task_host.h"
 #include "tests/test_support/symbols.h"
 
 namespace {
 
 using test_support::symbol;
 using test_support::place;
-using test_support::pointer;
-using test_support::drag;
-using test_support::centre;
+using task_host::centre;
+using task_host::drag;
+using task_host::down;
+using task_host::move;
+using task_host::tap;
+using task_host::up;
 
 namespace et = platform::event_type;
-using platform::Event;
-using platform::EventListener;
 using platform::MovieClip;
-using platform::Placement;
-using platform::PointerEvent;
 using platform::Runtime;
-using platform::SymbolDef;
 
-// A main timeline whose panel shows `taskSymbol` on frame 1 and nothing on frame 2, as the round
-// does; the panel counts what the task reports and leaves the task on "GameExit".
+// The task as the round shows it; the host counts what the task reports and leaves the task on
+// "GameExit".
 class G4Base : public ::testing::Test {
 public:
     void open(const std::string& taskSymbol) {
-        auto& rt = Runtime::current();
-        auto panel = symbol("g4_panel", 2);
-        place(*panel, 1, "task", taskSymbol);
-        rt.library().addSymbol(panel);
-        auto main = symbol("g4_main", 1);
-        place(*main, 1, "panel_mc", "g4_panel");
-        rt.library().addSymbol(main);
-        panel_ = rt.startMainTimeline("g4_main")->child<MovieClip>("panel_mc");
-        panel_->stop();
-        panel_->addEventListener(ui::BaseGame::TASK_COMPLETE, EventListener::lambda(this, [this](Event&) { ++completed; }));
-        panel_->addEventListener(ui::BaseGame::GAME_EXIT,
-                                 EventListener::lambda(this, [this](Event&) { panel_->gotoAndStop(2); }, 1));
-        game = panel_->child<ui::G4>("task");
+        host.show(taskSymbol);
+        game = host.task<ui::G4>();
         ASSERT_TRUE(game);
     }
     void TearDown() override { minigames::setButtonEffect(nullptr); }
@@ -58,9 +45,8 @@ public:
         return game->basket_mc->getChildByName("p" + std::to_string(n));
     }
 
-    std::shared_ptr<MovieClip> panel_;
+    task_host::Host host;
     std::shared_ptr<ui::G4> game;
-    int completed = 0;
 };
 
 // A round basket drawn in the box (400, 400)-(500, 500) with a copy p1, and one item p1: a 20 x 20
@@ -68,7 +54,7 @@ public:
 class G4DropTest : public G4Base {
 public:
     void SetUp() override {
-        Runtime::reset();
+        task_host::startRuntime();
         auto& rt = Runtime::current();
         minigames::registerG4(rt.classes());
         _fla::registerTimelineClips(rt.classes());  // the done sign's timeline
@@ -105,15 +91,13 @@ TEST_F(G4DropTest, TheBoundingBoxesDecide) {
         {"above the basket", 450, 389, false},
     };
     for (const auto& c : cases) {
-        panel_->gotoAndStop(2);
-        panel_->gotoAndStop(1);
-        game = panel_->child<ui::G4>("task");
-        completed = 0;
+        host.reopen();
+        game = host.task<ui::G4>();
         ASSERT_FALSE(copy(1)->visible()) << c.what;
-        drag(100, 100, c.x, c.y);
+        drag({100, 100}, {c.x, c.y});
         EXPECT_EQ(copy(1)->visible(), c.placed) << c.what;
         EXPECT_EQ(item(1)->visible(), !c.placed) << c.what;
-        EXPECT_EQ(completed, c.placed ? 1 : 0) << c.what << ": the only item completes the task";
+        EXPECT_EQ(host.completions, c.placed ? 1 : 0) << c.what << ": the only item completes the task";
         EXPECT_EQ(item(1)->x(), 100) << c.what;
     }
 }
@@ -122,7 +106,7 @@ TEST_F(G4DropTest, ATapOnAnItemLyingOnTheBasketPlacesIt) {
     // The basket moves under the item after set-up; the item's place stays where it was.
     game->basket_mc->setX(95);
     game->basket_mc->setY(95);
-    drag(100, 100, 100, 100);
+    drag({100, 100}, {100, 100});
     EXPECT_TRUE(copy(1)->visible());
     EXPECT_FALSE(item(1)->visible());
 }
@@ -131,13 +115,9 @@ TEST_F(G4DropTest, ATapOnAnItemLyingOnTheBasketPlacesIt) {
 class G4Test : public G4Base {
 public:
     void SetUp() override {
-        Runtime::reset();
+        task_host::startWithShippedArtwork();
         minigames::setButtonEffect([this](const std::shared_ptr<platform::InteractiveObject>& b) { bounced.push_back(b->name()); });
-        auto& rt = Runtime::current();
-        minigames::registerG4(rt.classes());
-        _fla::registerTimelineClips(rt.classes());  // the done sign's timeline
-        platform::loadArtwork(TALLIMOO_ASSETS_DIR, rt.library());
-        stageListenersBefore = rt.stage()->listenerCount();
+        stageListenersBefore = Runtime::current().stage()->listenerCount();
         open("Task4");
     }
     int copiesShown() const {
@@ -168,37 +148,35 @@ TEST_F(G4Test, WhileDraggedAThingIsDrawnAboveTheExitButton) {
     int layer = game->getChildIndex(item(3).get());
     ASSERT_LT(layer, game->getChildIndex(game->exit_mc.get()));
     auto at = centre(*item(3));
-    pointer(PointerEvent::Kind::Move, at.x, at.y);
-    pointer(PointerEvent::Kind::Down, at.x, at.y);
+    move(at);
+    down(at);
     EXPECT_EQ(game->getChildIndex(item(3).get()), game->numChildren() - 1);
     auto exit = centre(*game->exit_mc);
-    pointer(PointerEvent::Kind::Move, exit.x, exit.y);
-    pointer(PointerEvent::Kind::Up, exit.x, exit.y);  // released over the exit button: the task stays
+    move(exit);
+    up(exit);  // released over the exit button: the task stays
     EXPECT_EQ(game->getChildIndex(item(3).get()), layer);
-    EXPECT_EQ(panel_->currentFrame(), 1);
+    EXPECT_EQ(host.panel->currentFrame(), 1);
     EXPECT_TRUE(item(3)->visible());
 }
 
 TEST_F(G4Test, PackedInAnyOrderTheEighthThingCompletesAndTheExitLeavesNothingBehind) {
     auto basket = centre(*game->basket_mc);
     for (int n : {8, 3, 5, 1, 7, 2, 6, 4}) {
-        EXPECT_EQ(completed, 0) << "before p" << n;
+        EXPECT_EQ(host.completions, 0) << "before p" << n;
         auto from = centre(*item(n));
-        drag(from.x, from.y, basket.x, basket.y);
+        drag(from, basket);
         EXPECT_FALSE(item(n)->visible()) << n;
         EXPECT_TRUE(copy(n)->visible()) << n;
         EXPECT_EQ(copiesShown(), game->right) << "one copy per placement";
     }
-    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(host.completions, 1);
     EXPECT_TRUE(game->done_mc->visible());
 
     std::weak_ptr<ui::G4> task = game;
     game.reset();
     auto exit = centre(*task.lock()->exit_mc);
-    pointer(PointerEvent::Kind::Move, exit.x, exit.y);
-    pointer(PointerEvent::Kind::Down, exit.x, exit.y);
-    pointer(PointerEvent::Kind::Up, exit.x, exit.y);
-    EXPECT_EQ(panel_->currentFrame(), 2);
+    tap(exit);
+    EXPECT_EQ(host.panel->currentFrame(), 2);
     EXPECT_EQ(Runtime::current().stage()->listenerCount(), stageListenersBefore);
     EXPECT_EQ(apps::CursorApp::cursor(), nullptr);
     EXPECT_TRUE(task.expired());
@@ -206,15 +184,15 @@ TEST_F(G4Test, PackedInAnyOrderTheEighthThingCompletesAndTheExitLeavesNothingBeh
 
 TEST_F(G4Test, LeavingMidDragRemovesTheStageListeners) {
     auto from = centre(*item(1));
-    pointer(PointerEvent::Kind::Move, from.x, from.y);
-    pointer(PointerEvent::Kind::Down, from.x, from.y);
-    pointer(PointerEvent::Kind::Move, 400, 300);
+    move(from);
+    down(from);
+    move({400, 300});
     ASSERT_GT(Runtime::current().stage()->listenerCount(), stageListenersBefore);
-    panel_->gotoAndStop(2);  // the door opened: the round removes the task
+    host.panel->gotoAndStop(2);  // the door opened: the round removes the task
     EXPECT_EQ(Runtime::current().stage()->listenerCount(), stageListenersBefore);
     EXPECT_EQ(game->listenerCount(), 0u);
-    pointer(PointerEvent::Kind::Up, 400, 300);
-    EXPECT_EQ(completed, 0);
+    up({400, 300});
+    EXPECT_EQ(host.completions, 0);
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include "minigames/ui/G5.h"
 #include "platform/artwork/validate.h"
 #include "platform/core/runtime.h"
+#include "tests/minigames/task_host.h"
 #include "tests/test_support/symbols.h"
 
 namespace {
 
+using task_host::pointer;
 using test_support::symbol;
 using test_support::place;
 
@@ -24,13 +26,13 @@ using platform::PointerEvent;
 using platform::Runtime;
 using platform::SymbolDef;
 
-using Moves = std::vector<std::pair<double, double>>;
+using Moves = std::vector<platform::Point>;
 
-// The task on the main timeline's frame 1 (frame 2 holds nothing), at (50, 30), over a 400 x 300
-// background; the stage beyond it is empty. Every arrow is a 10 x 80 bar at stage (145..155,
-// 80..160) with two round points (radius 8) at stage (150, 100) and (150, 140), except arrow 2,
-// which has none. arrow_mc also draws a small handle at stage (250..270, 80..90), so it can still
-// be pressed on its empty frame 9. The strands stand below, at stage y 180..280.
+// The task as the round shows it, at (50, 30), over a 400 x 300 background; the stage beyond it is
+// empty. Every arrow is a 10 x 80 bar at stage (145..155, 80..160) with two round points (radius
+// 8) at stage (150, 100) and (150, 140), except arrow 2, which has none. arrow_mc also draws a
+// small handle at stage (250..270, 80..90), so it can still be pressed on its empty frame 9. The
+// strands stand below, at stage y 180..280.
 class G5Test : public ::testing::Test {
 public:
     static constexpr double kX = 150, kBody = 85, kPt1 = 100, kPt2 = 140;
@@ -39,8 +41,7 @@ public:
     void TearDown() override { apps::CursorApp::set_cursor(nullptr, std::nullopt); }
 
     void start() {
-        Runtime::reset();
-        completions = 0;
+        task_host::startRuntime();
         auto& rt = Runtime::current();
         minigames::registerG5(rt.classes());
         auto& lib = rt.library();
@@ -83,33 +84,25 @@ public:
         place(*task, 1, "done_mc", "box", 20, 20);
         place(*task, 1, "exit_mc", "box", 380, 20);
         lib.addSymbol(task);
-        auto main = symbol("main", 2);
-        place(*main, 1, "task", "task", 50, 30);
-        lib.addSymbol(main);
         platform::validateArtwork(lib, rt.classes());
-        main_ = rt.startMainTimeline("main");
-        main_->stop();
-        main_->addEventListener(ui::BaseGame::TASK_COMPLETE,
-                                platform::EventListener::lambda(this, [this](platform::Event&) { ++completions; }));
-        game = main_->child<ui::G5>("task");
+        host.show("task", {50, 30});
+        game = host.task<ui::G5>();
         ASSERT_TRUE(game);
     }
 
-    static void pointer(PointerEvent::Kind kind, double x, double y) { Runtime::current().dispatchPointer({kind, x, y}); }
     // A press on the arrow's body, a move to every position, a release at the last.
     static void stroke(const Moves& moves) {
-        pointer(PointerEvent::Kind::Down, kX, kBody);
-        for (auto [x, y] : moves) pointer(PointerEvent::Kind::Move, x, y);
-        pointer(PointerEvent::Kind::Up, moves.back().first, moves.back().second);
+        task_host::down({kX, kBody});
+        for (auto p : moves) task_host::move(p);
+        task_host::up(moves.back());
     }
     static Moves alongArrow() { return {{kX, kPt1}, {kX, kPt2}}; }
     std::shared_ptr<MovieClip> strand(int k) const { return game->hair_mc->child<MovieClip>("b" + std::to_string(k)); }
     const platform::Graphics& lineGraphics() const { return game->line.shape()->graphics(); }
     bool stroking() const { return game->hasEventListener(et::MOUSE_MOVE) || game->hasEventListener(et::MOUSE_UP); }
 
-    std::shared_ptr<MovieClip> main_;
+    task_host::Host host;
     std::shared_ptr<ui::G5> game;
-    int completions = 0;
 };
 
 TEST_F(G5Test, SetUpShowsTheFirstArrowAndEveryStrandTangled) {
@@ -196,14 +189,14 @@ TEST_F(G5Test, StrandsGoInOrderAndTheEighthCompletesOnceAfterWhichPressesStartNo
     pointer(PointerEvent::Kind::Up, kX, kBody);
     ASSERT_EQ(strand(2)->currentFrame(), 2);
     for (int k = 3; k <= 7; ++k) stroke(alongArrow());
-    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(host.completions, 0);
     EXPECT_FALSE(game->done_mc->visible());
     for (int k = 1; k <= 7; ++k) EXPECT_EQ(strand(k)->currentFrame(), 2) << k;
     EXPECT_EQ(strand(8)->currentFrame(), 1);
     stroke(alongArrow());
     EXPECT_EQ(game->right, 8);
     EXPECT_EQ(game->arrow_mc->currentFrame(), 9);
-    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(host.completions, 1);
     EXPECT_TRUE(game->done_mc->visible());
 
     pointer(PointerEvent::Kind::Down, 260, 85);  // the handle of the empty arrow clip
@@ -211,14 +204,14 @@ TEST_F(G5Test, StrandsGoInOrderAndTheEighthCompletesOnceAfterWhichPressesStartNo
     EXPECT_FALSE(stroking());
     pointer(PointerEvent::Kind::Up, 260, 85);
     EXPECT_EQ(game->checkId, 9);
-    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(host.completions, 1);
 }
 
 TEST_F(G5Test, LeavingDuringAStrokeLeavesNoListenerOrCursorBehind) {
     pointer(PointerEvent::Kind::Down, kX, kBody);
     pointer(PointerEvent::Kind::Move, kX, kPt1);
     ASSERT_TRUE(stroking());
-    main_->gotoAndStop(2);  // the task leaves the stage
+    host.leave();  // the task leaves the stage
     EXPECT_EQ(game->parent(), nullptr);
     EXPECT_EQ(game->listenerCount(), 0u);
     EXPECT_EQ(game->arrow_mc->listenerCount(), 0u);

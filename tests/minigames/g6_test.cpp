@@ -7,83 +7,54 @@
 #include <string>
 #include <vector>
 
-#include "app/fla/TimelineClips.h"
-#include "app/register.h"
 #include "minigames/apps/CursorApp.h"
 #include "minigames/button_effect.h"
 #include "minigames/mechanics/point_tracing.h"
-#include "minigames/register.h"
 #include "minigames/ui/G6.h"
-#include "platform/artwork/loader.h"
 #include "platform/artwork/validate.h"
 #include "platform/core/runtime.h"
-#include "tests/test_support/symbols.h"
+#include "tests/minigames/task_host.h"
 
 namespace {
 
-using test_support::symbol;
-
-using platform::Event;
-using platform::EventListener;
 using platform::MovieClip;
 using platform::Placement;
-using platform::PointerEvent;
 using platform::Runtime;
 using platform::SymbolDef;
+using task_host::centre;
+using task_host::down;
+using task_host::move;
+using task_host::up;
 namespace et = platform::event_type;
 
-platform::Point centre(const platform::DisplayObject& obj) {
-    auto b = obj.getBounds(nullptr);
-    return obj.localToGlobal({b.x + b.width / 2, b.y + b.height / 2});
-}
-
-// The shipped Task6 on frame 1 of a panel whose frame 2 is empty; the panel counts successes.
+// The shipped Task6 as the round shows it; the host counts what the task reports.
 class G6Test : public ::testing::Test {
 public:
     void SetUp() override { build(false); }
     // The shipped artwork, checked as the program checks it; with `bareArrow` the paste arrow has
     // no points.
     void build(bool bareArrow) {
-        Runtime::reset();
-        apps::CursorApp::set_cursor(nullptr, std::nullopt);
+        task_host::startWithShippedArtwork();
         auto& rt = Runtime::current();
-        platform::loadArtwork(TALLIMOO_ASSETS_DIR, rt.library());
         if (bareArrow) {
             auto arrow = std::make_shared<SymbolDef>(*rt.library().find("ToothArrow"));
             for (auto& frame : arrow->frames)
                 std::erase_if(frame.placements, [](const Placement& p) { return p.name.starts_with("pt"); });
             rt.library().addSymbol(arrow);
         }
-        platform::ClassRegistry everyClass;
-        app::registerClasses(everyClass);
-        platform::validateArtwork(rt.library(), everyClass);
+        platform::validateArtwork(rt.library(), rt.classes());
         minigames::setButtonEffect([this](const std::shared_ptr<platform::InteractiveObject>& b) {
             bounced.push_back(b->name() + (b->hasEventListener(et::CLICK) ? " listening" : " not listening"));
         });
-        minigames::registerG6(rt.classes());
-        _fla::registerTimelineClips(rt.classes());  // the done sign's timeline
-        auto panel = symbol("g6_panel", 2);
-        panel->frames[0].placements.push_back(Placement{"task", "task", "Task6", 1, {}});
-        rt.library().addSymbol(panel);
-        auto main = symbol("g6_main", 1);
-        main->frames[0].placements.push_back(Placement{"panel", "panel_mc", "g6_panel", 1, {}});
-        rt.library().addSymbol(main);
         stageListeners = rt.stage()->listenerCount();
-        panel_ = rt.startMainTimeline("g6_main")->child<MovieClip>("panel_mc");
-        panel_->stop();
-        panel_->addEventListener(ui::BaseGame::TASK_COMPLETE, EventListener::lambda(this, [this](Event&) { ++completed; }));
-        game = panel_->child<ui::G6>("task");
+        host.show("Task6");
+        game = host.task<ui::G6>();
         ASSERT_TRUE(game);
     }
     void TearDown() override {
         minigames::setButtonEffect(nullptr);
         apps::CursorApp::set_cursor(nullptr, std::nullopt);
     }
-
-    void pointer(PointerEvent::Kind kind, platform::Point p) { Runtime::current().dispatchPointer({kind, p.x, p.y}); }
-    void down(platform::Point p) { pointer(PointerEvent::Kind::Down, p); }
-    void move(platform::Point p) { pointer(PointerEvent::Kind::Move, p); }
-    void up(platform::Point p) { pointer(PointerEvent::Kind::Up, p); }
 
     platform::Point point(int k) const { return centre(*game->arrow1->getChildByName("pt" + std::to_string(k))); }
     int points() const { return static_cast<int>(minigames::tracePoints(game->arrow1.get()).size()); }
@@ -107,11 +78,10 @@ public:
         for (int i = 0; i < game->paopao_mc->numChildren(); ++i) move(centre(*bubble(i)));
     }
 
-    std::shared_ptr<MovieClip> panel_;
+    task_host::Host host;
     std::shared_ptr<ui::G6> game;
     std::vector<std::string> bounced;
     size_t stageListeners = 0;
-    int completed = 0;
 };
 
 TEST_F(G6Test, SetUpHidesTheFoamAndStartsThePastePhase) {
@@ -202,21 +172,21 @@ TEST_F(G6Test, TheFoamFadeEndsTheTaskOnItsFrameAndOnlyThen) {
     EXPECT_FALSE(game->toothbrush_mc->visible());
     EXPECT_FALSE(game->zi_mc->visible());
     EXPECT_EQ(apps::CursorApp::cursor(), nullptr);
-    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(host.completions, 0);
     EXPECT_EQ(Runtime::current().stage()->listenerCount(), stageListeners) << "the brush listeners went";
     up(centre(*bubble(0)));
     // Alpha is kept in 1/256 steps, so each frame takes 13/256 off: 256 - 19 * 13 = 9 > 0 after
     // 19 frames, and the 20th goes below 0.
     for (int f = 1; f <= 19; ++f) {
         Runtime::current().frame();
-        ASSERT_EQ(completed, 0) << "frame " << f;
+        ASSERT_EQ(host.completions, 0) << "frame " << f;
         ASSERT_GT(game->paopao_mc->alpha(), 0);
     }
     Runtime::current().frame();
-    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(host.completions, 1);
     EXPECT_TRUE(game->done_mc->visible());
     for (int f = 0; f < 5; ++f) Runtime::current().frame();
-    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(host.completions, 1);
     EXPECT_FALSE(game->hasEventListener(et::ENTER_FRAME));
 }
 
@@ -226,11 +196,11 @@ TEST_F(G6Test, LeavingMidFadeReportsNothing) {
     auto task = game;
     game.reset();
     Runtime::current().frame();
-    panel_->gotoAndStop(2);
+    host.leave();
     EXPECT_EQ(task->parent(), nullptr);
     EXPECT_FALSE(task->hasEventListener(et::ENTER_FRAME));
     for (int f = 0; f < 40; ++f) Runtime::current().frame();
-    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(host.completions, 0);
 }
 
 TEST_F(G6Test, LeavingInEitherPhaseLeavesNoListenerOrCursor) {
@@ -238,13 +208,13 @@ TEST_F(G6Test, LeavingInEitherPhaseLeavesNoListenerOrCursor) {
         const char* when;
         std::function<void(G6Test&)> reach;
     } cases[] = {
-        {"mid paste stroke", [](G6Test& t) { t.down(t.point(1)); t.move(t.point(1)); }},
+        {"mid paste stroke", [](G6Test& t) { down(t.point(1)); move(t.point(1)); }},
         {"waiting for next", [](G6Test& t) {
-             t.down(t.point(1));
-             for (int k = 1; k <= t.points(); ++k) t.move(t.point(k));
-             t.up(t.point(1));
+             down(t.point(1));
+             for (int k = 1; k <= t.points(); ++k) move(t.point(k));
+             up(t.point(1));
          }},
-        {"brushing, finger down", [](G6Test& t) { t.paste(); t.down(centre(*t.bubble(0))); t.move(centre(*t.bubble(0))); }},
+        {"brushing, finger down", [](G6Test& t) { t.paste(); down(centre(*t.bubble(0))); move(centre(*t.bubble(0))); }},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -252,7 +222,7 @@ TEST_F(G6Test, LeavingInEitherPhaseLeavesNoListenerOrCursor) {
         auto task = game;
         auto next = game->next_mc;
         game.reset();
-        panel_->gotoAndStop(2);
+        host.leave();
         EXPECT_EQ(Runtime::current().stage()->listenerCount(), stageListeners) << c.when;
         EXPECT_EQ(apps::CursorApp::cursor(), nullptr) << c.when;
         EXPECT_FALSE(next->hasEventListener(et::CLICK)) << c.when;

@@ -6,43 +6,38 @@
 #include <string>
 
 #include "minigames/apps/CursorApp.h"
-#include "minigames/button_effect.h"
 #include "minigames/ui/G7.h"
-#include "tests/minigames/task_host.h"
 #include "platform/core/runtime.h"
+#include "tests/minigames/task_host.h"
 
 namespace {
 
 using apps::CursorApp;
 using platform::DisplayObject;
-using platform::Event;
 using platform::MovieClip;
 using platform::Point;
-using platform::PointerEvent;
 using platform::Rectangle;
 using platform::Runtime;
+using task_host::centre;
+using task_host::down;
+using task_host::move;
+using task_host::up;
 namespace et = platform::event_type;
 
 class G7Test : public ::testing::Test {
 public:
     void SetUp() override {
-        host_ = task_host::open("Task7", completions_);
-        task_ = host_->child<ui::G7>("task");
+        task_host::startWithShippedArtwork();
+        host.show("Task7");
+        task_ = host.task<ui::G7>();
         ASSERT_TRUE(task_);
     }
     void TearDown() override { CursorApp::set_cursor(nullptr, std::nullopt); }
 
     std::shared_ptr<DisplayObject> spot(int k) const { return task_->getChildByName("pt" + std::to_string(k)); }
     std::shared_ptr<DisplayObject> mark(int k) const { return task_->getChildByName("sm" + std::to_string(k)); }
-    Point centreOf(const DisplayObject& obj) const {
-        Rectangle b = obj.getBounds(stage());
-        return {b.x + b.width / 2, b.y + b.height / 2};
-    }
     platform::Stage* stage() const { return Runtime::current().stage().get(); }
     size_t stageListeners(const char* type) const { return stage()->listenerCount(type); }
-    void move(Point p) { Runtime::current().dispatchPointer({PointerEvent::Kind::Move, p.x, p.y}); }
-    void down(Point p) { Runtime::current().dispatchPointer({PointerEvent::Kind::Down, p.x, p.y}); }
-    void up(Point p) { Runtime::current().dispatchPointer({PointerEvent::Kind::Up, p.x, p.y}); }
     int visibleSpots() const {
         int n = 0;
         for (int k = 1; k <= 8; ++k) n += spot(k)->visible() ? 1 : 0;
@@ -52,12 +47,11 @@ public:
     Point moveSpotAside(int k) {
         spot(k)->setX(590);
         spot(k)->setY(200);
-        return centreOf(*spot(k));
+        return centre(*spot(k));
     }
 
-    std::shared_ptr<MovieClip> host_;
+    task_host::Host host;
     std::shared_ptr<ui::G7> task_;
-    int completions_ = 0;
 };
 
 TEST_F(G7Test, SetUpGivesTheBottleToTheFingerAndListensOnTheStage) {
@@ -76,7 +70,7 @@ TEST_F(G7Test, SetUpGivesTheBottleToTheFingerAndListensOnTheStage) {
 }
 
 TEST_F(G7Test, ATapWithoutMovementSpraysNothingAndPlaysTheBottleOnRelease) {
-    const Point p = centreOf(*spot(3));
+    const Point p = centre(*spot(3));
     move(p);
     down(p);
     EXPECT_EQ(task_->bottle_mc->currentFrame(), 2);
@@ -94,7 +88,7 @@ TEST_F(G7Test, ATapWithoutMovementSpraysNothingAndPlaysTheBottleOnRelease) {
 }
 
 TEST_F(G7Test, MovingWithoutPressingOnlyMovesTheBottle) {
-    for (int k = 1; k <= 8; ++k) move(centreOf(*spot(k)));
+    for (int k = 1; k <= 8; ++k) move(centre(*spot(k)));
     EXPECT_EQ(task_->sprayedCount(), 0);
     EXPECT_EQ(visibleSpots(), 8);
 }
@@ -120,13 +114,13 @@ TEST_F(G7Test, SprayingAllEightWinsOnceAndStopsThePlay) {
     down({580, 330});
     // In number order each spot is the lowest one left under the bottle: one move each.
     for (int k = 1; k <= 8; ++k) {
-        EXPECT_EQ(completions_, 0);
-        move(centreOf(*spot(k)));
+        EXPECT_EQ(host.completions, 0);
+        move(centre(*spot(k)));
         EXPECT_FALSE(spot(k)->visible()) << "pt" << k;
         EXPECT_FALSE(mark(k)->visible()) << "sm" << k;
         EXPECT_EQ(task_->sprayedCount(), k);
     }
-    EXPECT_EQ(completions_, 1);
+    EXPECT_EQ(host.completions, 1);
     EXPECT_TRUE(task_->done_mc->visible());
     EXPECT_FALSE(task_->bottle_mc->visible());
     EXPECT_EQ(task_->bottle_mc->currentFrame(), 1);
@@ -142,7 +136,7 @@ TEST_F(G7Test, SprayingAllEightWinsOnceAndStopsThePlay) {
     move({310, 310});
     EXPECT_EQ(task_->bottle_mc->x(), x);
     EXPECT_EQ(task_->bottle_mc->currentFrame(), 1);
-    EXPECT_EQ(completions_, 1);
+    EXPECT_EQ(host.completions, 1);
     EXPECT_EQ(task_->sprayedCount(), 8);
 }
 
@@ -154,7 +148,7 @@ TEST_F(G7Test, TheBottleStaysInsideItsRegionSoASpotOutsideIsNeverSprayed) {
         if (pressed) down({400, 300});
         for (Point p : {Point{0, 0}, {800, 600}, {0, 600}, {800, 0}, {80, 560}, {172, 480}}) {
             move(p);
-            Rectangle b = task_->bottle_mc->getRect(host_.get());
+            Rectangle b = task_->bottle_mc->getRect(host.panel.get());
             EXPECT_GE(b.left(), region.left() - 1e-9) << p.x << "," << p.y;
             EXPECT_LE(b.right(), region.right() + 1e-9) << p.x << "," << p.y;
             EXPECT_GE(b.top(), region.top() - 1e-9) << p.x << "," << p.y;
@@ -176,7 +170,7 @@ TEST_F(G7Test, AReleaseAnywhereEndsTheSpraying) {
 
 TEST_F(G7Test, TheExitTapPressesTheBottleThenLeavesWithNothingBehind) {
     auto old = task_;
-    const Point exit = centreOf(*old->exit_mc);
+    const Point exit = centre(*old->exit_mc);
     move(exit);
     down(exit);
     EXPECT_EQ(old->bottle_mc->currentFrame(), 2);
@@ -185,10 +179,10 @@ TEST_F(G7Test, TheExitTapPressesTheBottleThenLeavesWithNothingBehind) {
     EXPECT_EQ(CursorApp::cursor(), nullptr);
     EXPECT_EQ(stage()->listenerCount(), 0u);
     EXPECT_EQ(old->listenerCount(), 0u);
-    EXPECT_EQ(completions_, 0);
+    EXPECT_EQ(host.completions, 0);
 
-    host_->gotoAndStop(1);  // opened again: a fresh task
-    task_ = host_->child<ui::G7>("task");
+    host.panel->gotoAndStop(1);  // opened again: a fresh task
+    task_ = host.task<ui::G7>();
     ASSERT_TRUE(task_);
     EXPECT_NE(task_, old);
     EXPECT_EQ(visibleSpots(), 8);
@@ -198,16 +192,16 @@ TEST_F(G7Test, TheExitTapPressesTheBottleThenLeavesWithNothingBehind) {
 
 TEST_F(G7Test, TheRemovalAfterSuccessDestroysAgainHarmlessly) {
     down({580, 330});
-    for (int k = 1; k <= 8; ++k) move(centreOf(*spot(k)));
-    ASSERT_EQ(completions_, 1);
+    for (int k = 1; k <= 8; ++k) move(centre(*spot(k)));
+    ASSERT_EQ(host.completions, 1);
     auto old = task_;
     old->destroy();  // a second clean-up before the removal's changes nothing either
-    const Point exit = centreOf(*old->exit_mc);
+    const Point exit = centre(*old->exit_mc);
     move(exit);
     down(exit);
     up(exit);
     EXPECT_EQ(old->parent(), nullptr);
-    EXPECT_EQ(completions_, 1);
+    EXPECT_EQ(host.completions, 1);
     EXPECT_EQ(CursorApp::cursor(), nullptr);
     EXPECT_EQ(stage()->listenerCount(), 0u);
 }

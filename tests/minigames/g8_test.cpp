@@ -7,65 +7,38 @@
 #include <string>
 #include <vector>
 
-#include "app/fla/TimelineClips.h"
 #include "minigames/apps/CursorApp.h"
 #include "minigames/button_effect.h"
-#include "minigames/register.h"
 #include "minigames/ui/G8.h"
-#include "platform/artwork/loader.h"
 #include "platform/core/runtime.h"
-#include "tests/test_support/symbols.h"
+#include "tests/minigames/task_host.h"
 
 namespace {
 
-using test_support::symbol;
-using test_support::pointer;
-using test_support::drag;
+using task_host::drag;
 
 using platform::ColorMatrixFilter;
-using platform::Event;
-using platform::EventListener;
 using platform::MovieClip;
-using platform::Placement;
-using platform::PointerEvent;
 using platform::Runtime;
-using platform::SymbolDef;
 
-// The shipped Task8 on frame 1 of a panel whose frame 2 is empty; the panel counts what the task
-// reports and leaves the task on "GameExit".
+// The shipped Task8 as the round shows it; the host counts what the task reports and leaves the
+// task on "GameExit".
 class G8Test : public ::testing::Test {
 public:
     void SetUp() override {
-        Runtime::reset();
+        task_host::startWithShippedArtwork();
         minigames::setButtonEffect([this](const std::shared_ptr<platform::InteractiveObject>& b) { bounced.push_back(b->name()); });
-        auto& rt = Runtime::current();
-        minigames::registerG8(rt.classes());
-        _fla::registerTimelineClips(rt.classes());  // the done sign's timeline
-        platform::loadArtwork(TALLIMOO_ASSETS_DIR, rt.library());
-        auto panel = symbol("g8_panel");
-        panel->frames.resize(2);
-        panel->frames[0].placements.push_back(Placement{"task", "task", "Task8", 1, {}});
-        rt.library().addSymbol(panel);
-        auto main = symbol("g8_main");
-        main->frames[0].placements.push_back(Placement{"panel", "panel_mc", "g8_panel", 1, {}});
-        rt.library().addSymbol(main);
-        stageListenersBefore = rt.stage()->listenerCount();
-        panel_ = rt.startMainTimeline("g8_main")->child<MovieClip>("panel_mc");
-        panel_->stop();
-        panel_->addEventListener(ui::BaseGame::TASK_COMPLETE, EventListener::lambda(this, [this](Event&) { ++completed; }));
-        panel_->addEventListener(ui::BaseGame::GAME_EXIT,
-                                 EventListener::lambda(this, [this](Event&) { panel_->gotoAndStop(2); }, 1));
-        game = panel_->child<ui::G8>("task");
+        stageListenersBefore = Runtime::current().stage()->listenerCount();
+        host.show("Task8");
+        game = host.task<ui::G8>();
         ASSERT_TRUE(game);
     }
     void TearDown() override { minigames::setButtonEffect(nullptr); }
 
     // A fresh instance of the task, as opening it again in the round gives.
     void reopen() {
-        panel_->gotoAndStop(2);
-        panel_->gotoAndStop(1);
-        game = panel_->child<ui::G8>("task");
-        completed = 0;
+        host.reopen();
+        game = host.task<ui::G8>();
     }
     std::shared_ptr<MovieClip> piece(int n) const { return game->child<MovieClip>("p" + std::to_string(n)); }
     std::shared_ptr<platform::DisplayObject> silhouette(int n) const {
@@ -75,13 +48,12 @@ public:
     platform::Point home(int n) const { return {silhouette(n)->x() + game->mc->x(), silhouette(n)->y() + game->mc->y()}; }
     bool darkened(int n) const { return !silhouette(n)->filters().empty(); }
     // Drags piece n by its registration point so that it is released at (x, y).
-    void dropAt(int n, double x, double y) { drag(piece(n)->x(), piece(n)->y(), x, y); }
+    void dropAt(int n, double x, double y) { drag({piece(n)->x(), piece(n)->y()}, {x, y}); }
 
-    std::shared_ptr<MovieClip> panel_;
+    task_host::Host host;
     std::shared_ptr<ui::G8> game;
     std::vector<std::string> bounced;
     size_t stageListenersBefore = 0;
-    int completed = 0;
 };
 
 TEST_F(G8Test, EverySilhouetteStartsDarkenedByTheOneFilter) {
@@ -137,7 +109,7 @@ TEST_F(G8Test, ATapPlacesAPieceThatAlreadyLiesOnItsSilhouette) {
     // The silhouette moves under the piece after set-up: 5 units from the piece's point.
     silhouette(3)->setX(piece(3)->x() - game->mc->x() + 3);
     silhouette(3)->setY(piece(3)->y() - game->mc->y() + 4);
-    drag(piece(3)->x(), piece(3)->y(), piece(3)->x(), piece(3)->y());
+    drag({piece(3)->x(), piece(3)->y()}, {piece(3)->x(), piece(3)->y()});
     EXPECT_FALSE(piece(3)->visible());
     EXPECT_FALSE(darkened(3));
 }
@@ -145,7 +117,7 @@ TEST_F(G8Test, ATapPlacesAPieceThatAlreadyLiesOnItsSilhouette) {
 TEST_F(G8Test, EachSilhouetteLightsUpWithItsOwnPieceAndTheNinthCompletes) {
     const int order[] = {5, 9, 1, 7, 3, 2, 8, 4, 6};
     for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(completed, 0) << "before p" << order[i];
+        EXPECT_EQ(host.completions, 0) << "before p" << order[i];
         auto at = home(order[i]);
         dropAt(order[i], at.x, at.y);
         for (int n = 1; n <= 9; ++n) {
@@ -154,15 +126,15 @@ TEST_F(G8Test, EachSilhouetteLightsUpWithItsOwnPieceAndTheNinthCompletes) {
             EXPECT_EQ(darkened(n), !placed) << "p" << n << " after placing p" << order[i];
         }
     }
-    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(host.completions, 1);
     EXPECT_TRUE(game->done_mc->visible());
     EXPECT_EQ(game->right, 9);
 
     std::weak_ptr<ui::G8> task = game;
-    auto exit = game->exit_mc->getBounds(Runtime::current().stage().get());
+    auto exit = task_host::centre(*game->exit_mc);
     game.reset();
-    drag(exit.x + exit.width / 2, exit.y + exit.height / 2, exit.x + exit.width / 2, exit.y + exit.height / 2);
-    EXPECT_EQ(panel_->currentFrame(), 2);
+    drag(exit, exit);
+    EXPECT_EQ(host.panel->currentFrame(), 2);
     EXPECT_EQ(Runtime::current().stage()->listenerCount(), stageListenersBefore);
     EXPECT_EQ(apps::CursorApp::cursor(), nullptr);
     EXPECT_TRUE(task.expired());
