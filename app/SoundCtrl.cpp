@@ -39,11 +39,10 @@ void SoundCtrl::start() {
 
 void SoundCtrl::listen() {
     if (channel)
-        channel->addEventListener(platform::event_type::SOUND_COMPLETE, EventListener::method(this, &SoundCtrl::sd_comp));
+        channelDone_ = channel->connect(platform::event_type::SOUND_COMPLETE, EventListener::method(this, &SoundCtrl::sd_comp));
 }
 
 void SoundCtrl::sd_comp(platform::Event&) {
-    // The finished channel keeps its listener; it never sends again.
     channel = sd->play(0);
     listen();
 }
@@ -60,8 +59,7 @@ void SoundCtrl::clicked(platform::MouseEvent&) {
         if (channel) {
             position = channel->position();
             channel->stop();
-            channel->removeEventListener(platform::event_type::SOUND_COMPLETE,
-                                         EventListener::method(this, &SoundCtrl::sd_comp));
+            channelDone_.reset();
             channel = nullptr;
         }
     } else {

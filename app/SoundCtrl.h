@@ -38,6 +38,9 @@ public:
     std::shared_ptr<platform::MovieClip> mc;
 
 private:
+    // The music channel's "soundComplete" listener; a new channel's replaces it.
+    platform::Connection channelDone_;
+
     void start();
     void listen();
     void sd_comp(platform::Event& e);
