@@ -25,6 +25,9 @@ struct Case {
     double rotation = 0;     // of the drawing itself, in degrees
 };
 
+// What the test log shows of a case (the test's name says it already).
+void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.what << '"'; }
+
 const Case kCases[] = {
     {"a filled rectangle",
      [](Graphics& g) {
