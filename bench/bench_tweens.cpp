@@ -3,40 +3,21 @@
 // Every benchmark reports the heap allocations it made per iteration ("allocs").
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <span>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "platform/core/runtime.h"
+#include "tests/test_support/counting_allocator.h"
 #include "velmora/transitions/Equations.h"
 #include "velmora/transitions/Tweens.h"
 
 #ifdef TALLIMOO_BENCH_TWEENY
 #include <tweeny/tweeny.h>
 #endif
-
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}  // namespace
-
-// The counting allocator pairs malloc with free itself.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -73,7 +54,7 @@ Value bounceParams(double scale, double seconds, const Value& onComplete = Value
 }
 
 void reportAllocations(benchmark::State& state, uint64_t before) {
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before),
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(test_support::allocationCount() - before),
                                                   benchmark::Counter::kAvgIterations);
 }
 
@@ -93,7 +74,7 @@ void BM_FrameLiveTweens(benchmark::State& state, Easing easing) {
     Value params = bounceParams(1.1, 1e6, Value(), easing.name);
     for (auto& s : world.sprites) Tweens::addTween(s, params);
     world.frame();  // first update: start values
-    const uint64_t before = gAllocations.load();
+    const uint64_t before = test_support::allocationCount();
     for (auto _ : state) world.frame();
     reportAllocations(state, before);
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -137,7 +118,7 @@ private:
 void BM_FrameBareLoop(benchmark::State& state, Easing easing) {
     World world(static_cast<size_t>(state.range(0)));
     BareLoop bare(world.sprites, easing);
-    const uint64_t before = gAllocations.load();
+    const uint64_t before = test_support::allocationCount();
     for (auto _ : state) bare.frame(world);
     reportAllocations(state, before);
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -241,7 +222,7 @@ void BM_FrameSteadyChurn(benchmark::State& state) {
         Tweens::addTween(world.sprites[i], params);
     }
     for (int i = 0; i < 40; ++i) world.frame();  // reach the steady state
-    const uint64_t before = gAllocations.load();
+    const uint64_t before = test_support::allocationCount();
     for (auto _ : state) world.frame();
     reportAllocations(state, before);
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -256,10 +237,10 @@ void BM_BurstOfAdds(benchmark::State& state) {
     Value params = bounceParams(1.1, 0.5);
     uint64_t allocations = 0;
     for (auto _ : state) {
-        const uint64_t before = gAllocations.load();
+        const uint64_t before = test_support::allocationCount();
         for (auto& s : world.sprites) Tweens::addTween(s, params);
         world.frame();
-        allocations += gAllocations.load() - before;
+        allocations += test_support::allocationCount() - before;
         state.PauseTiming();
         Tweens::removeAllTweens();
         world.frame();
@@ -283,20 +264,20 @@ void BM_AddTweenAt10kLive(benchmark::State& state) {
     };
     refill();
     size_t next = kLive;
-    const uint64_t before = gAllocations.load();
+    const uint64_t before = test_support::allocationCount();
     uint64_t pausedAllocations = 0;
     for (auto _ : state) {
         if (next == world.sprites.size()) {
             state.PauseTiming();
-            const uint64_t mark = gAllocations.load();
+            const uint64_t mark = test_support::allocationCount();
             refill();
-            pausedAllocations += gAllocations.load() - mark;
+            pausedAllocations += test_support::allocationCount() - mark;
             next = kLive;
             state.ResumeTiming();
         }
         Tweens::addTween(world.sprites[next++], params);
     }
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before - pausedAllocations),
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(test_support::allocationCount() - before - pausedAllocations),
                                                   benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AddTweenAt10kLive)->Unit(benchmark::kNanosecond);
@@ -308,7 +289,7 @@ void BM_OverwriteChurn(benchmark::State& state) {
     Value out = bounceParams(1.0, 0.5);
     for (auto& s : world.sprites) Tweens::addTween(s, over);
     size_t i = 0;
-    const uint64_t before = gAllocations.load();
+    const uint64_t before = test_support::allocationCount();
     for (auto _ : state) {
         auto& button = world.sprites[i % world.sprites.size()];
         Tweens::addTween(button, (i / world.sprites.size()) % 2 ? over : out);

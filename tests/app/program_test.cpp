@@ -21,6 +21,23 @@ std::string writeTemp(const std::string& name, const std::string& text) {
     return p.string();
 }
 
+// What a run of the program gives, from a fresh runtime and game data.
+struct ProgramRun {
+    int status;
+    std::string out, err;
+};
+ProgramRun run(const std::vector<std::string>& args) {
+    platform::Runtime::reset();
+    data::GameData::reset();
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    ProgramRun r;
+    r.status = app::runProgram(args);
+    r.err = testing::internal::GetCapturedStderr();
+    r.out = testing::internal::GetCapturedStdout();
+    return r;
+}
+
 struct ProgramCase {
     const char* what;
     std::vector<std::string> args;
@@ -57,16 +74,10 @@ TEST(Program, ExitStatusForGoodAndBadInput) {
         {"a script without headless", {"--script", goodScript}, 2},
     };
     for (const auto& c : cases) {
-        platform::Runtime::reset();
-        data::GameData::reset();
-        testing::internal::CaptureStderr();
-        testing::internal::CaptureStdout();
-        int status = app::runProgram(c.args);
-        std::string err = testing::internal::GetCapturedStderr();
-        testing::internal::GetCapturedStdout();
-        EXPECT_EQ(status, c.status) << c.what << "\n" << err;
+        ProgramRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
         if (c.status != 0) {
-            EXPECT_FALSE(err.empty()) << c.what << ": no message";
+            EXPECT_FALSE(r.err.empty()) << c.what << ": no message";
         }
     }
 }
@@ -110,16 +121,10 @@ TEST(Program, FilesThatCannotBeReadAreOneLine) {
                          "cannot read script " + locked + ": Permission denied"});
 
     for (const auto& c : cases) {
-        platform::Runtime::reset();
-        data::GameData::reset();
-        testing::internal::CaptureStderr();
-        testing::internal::CaptureStdout();
-        int status = app::runProgram(c.args);
-        std::string err = testing::internal::GetCapturedStderr();
-        std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(status, 2) << c.what;
-        EXPECT_EQ(err, "tallimoo: " + c.line + "\n") << c.what;
-        EXPECT_EQ(out, "") << c.what;
+        ProgramRun r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_EQ(r.err, "tallimoo: " + c.line + "\n") << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
     }
 }
 

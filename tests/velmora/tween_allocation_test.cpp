@@ -1,28 +1,7 @@
 // A frame of running tweens allocates nothing, including the call of a modifier. Counted by
 // replacing the allocation functions of this test program.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "tests/test_support/counting_allocator.h"
 #include "tests/velmora/tween_fixture.h"
-
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}  // namespace
-
-// The counting allocator pairs malloc with free itself.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace velmora::transitions::testing {
 namespace {
@@ -49,9 +28,9 @@ TEST_F(AllocationTest, SteadyFramesAllocateNothing) {
     frame(16);  // first updates: start values, the modifier's record
     frame(16);
 
-    const uint64_t before = gAllocations.load();
+    const uint64_t before = test_support::allocationCount();
     for (int i = 0; i < 10; ++i) frame(16);
-    EXPECT_EQ(gAllocations.load() - before, 0u);
+    EXPECT_EQ(test_support::allocationCount() - before, 0u);
     EXPECT_GT(buttons[0]->scaleX(), 1);
     EXPECT_DOUBLE_EQ(target->get("x").toNumber(), 100 * (192.0 / 10000) * 0.5);  // 192 ms of 10 s, half the way
 }
