@@ -14,15 +14,8 @@ TEST_F(AllocationTest, SteadyFramesAllocateNothing) {
         buttons.push_back(platform::DisplayObject::make<platform::Sprite>());
         Tweens::addTween(buttons.back(), record({{"scaleX", 1.1}, {"scaleY", 1.1}, {"time", 10}, {"transition", "easeOutElastic"}}));
     }
-    // A modifier that moves "x" half the way, called on every frame.
-    Tweens::registerSpecialPropertyModifier(
-        "_half",
-        platform::Function::make([](const Value&, std::span<const Value> args) {
-            return Value(platform::List::make({Value(Record::make({{"name", args[0]}, {"parameters", 0.5}}))}));
-        }),
-        platform::Function::make([](const Value&, std::span<const Value> a) {
-            return Value(a[0].toNumber() + (a[1].toNumber() - a[0].toNumber()) * a[2].toNumber() * a[3].toNumber());
-        }));
+    // "_half" moves "x" half the way; its modifier is called on every frame.
+    registerHalfModifier();
     auto target = record({{"x", 0}});
     Tweens::addTween(target, record({{"x", 100}, {"_half", "x"}, {"time", 10}, {"transition", "linear"}}));
     frame(16);  // first updates: start values, the modifier's record

@@ -289,15 +289,7 @@ TEST_F(ControlTest, SpecialPropertiesModifiersAndSplitters) {
         return Value(platform::List::make({Value(Record::make({{"name", "_level"}, {"value", args[0]}})),
                                            Value(Record::make({{"name", "other"}, {"value", args[0]}}))}));
     }));
-    // "_half" makes the named property move half the way.
-    Tweens::registerSpecialPropertyModifier(
-        "_half",
-        platform::Function::make([](const Value&, std::span<const Value> args) {
-            return Value(platform::List::make({Value(Record::make({{"name", args[0]}, {"parameters", 0.5}}))}));
-        }),
-        platform::Function::make([](const Value&, std::span<const Value> a) {
-            return Value(a[0].toNumber() + (a[1].toNumber() - a[0].toNumber()) * a[2].toNumber() * a[3].toNumber());
-        }));
+    registerHalfModifier();
     target->set("other", 0);
     Tweens::addTween(target, record({{"_both", 20}, {"_half", "other"}, {"time", 1}, {"transition", "linear"}}));
     auto tween = Tweens::tweenAt(0);

@@ -59,6 +59,18 @@ protected:
         }));
     }
 
+    // Registers "_half", a modifier that makes the property it names move half the way.
+    static void registerHalfModifier() {
+        Tweens::registerSpecialPropertyModifier(
+            "_half",
+            platform::Function::make([](const Value&, std::span<const Value> args) {
+                return Value(platform::List::make({Value(Record::make({{"name", args[0]}, {"parameters", 0.5}}))}));
+            }),
+            platform::Function::make([](const Value&, std::span<const Value> a) {
+                return Value(a[0].toNumber() + (a[1].toNumber() - a[0].toNumber()) * a[2].toNumber() * a[3].toNumber());
+            }));
+    }
+
     std::shared_ptr<platform::VirtualClock> clock;
 };
 
