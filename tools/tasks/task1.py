@@ -15,7 +15,7 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # no cache files beside the generators
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
-import make_artwork as art  # noqa: E402
+import drawing as art  # noqa: E402
 
 INK = art.INK
 

@@ -16,7 +16,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
-import make_artwork as art  # noqa: E402
+import drawing as art  # noqa: E402
 
 LEG_X = (330, 490)  # leg1, leg2 (leg2 mirrored)
 LEG_Y = 176         # the top of the thigh, under the skirt

@@ -12,7 +12,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
-import make_artwork as art  # noqa: E402
+import drawing as art  # noqa: E402
 
 CUP_X = (280, 400, 520)   # the three cup places, left to right
 CUP_Y = 395               # the table line: the cups' registration point is the middle of their rim

@@ -15,7 +15,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
-import make_artwork as art  # noqa: E402
+import drawing as art  # noqa: E402
 
 CX = 410          # the face's centre line
 FACE_Y = 300      # the face's centre

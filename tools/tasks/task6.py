@@ -14,7 +14,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
-import make_artwork as art  # noqa: E402
+import drawing as art  # noqa: E402
 
 RED = ("#ff8a8a", "#e0444f")
 MINT = "#9ff0c4"

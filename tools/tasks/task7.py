@@ -16,7 +16,7 @@ from pathlib import Path
 sys.dont_write_bytecode = True  # no cache files beside the generators
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-import make_artwork as art  # noqa: E402
+import drawing as art  # noqa: E402
 import task1  # noqa: E402  (the done sign)
 
 INK = art.INK

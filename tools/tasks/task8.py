@@ -13,7 +13,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
-import make_artwork as art  # noqa: E402
+import drawing as art  # noqa: E402
 from task4 import done_sign  # noqa: E402
 
 INK = art.INK
