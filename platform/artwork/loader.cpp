@@ -1,36 +1,24 @@
 // The artwork loader: JSON symbol files to SymbolDefs. The format is described in
-// assets/README.md; this file follows it section by section (files, symbols, drawings, text,
-// children and their motion keys).
+// assets/README.md; this file follows it for files, symbols, children and their motion keys.
+// Drawings and texts are read in drawing_reader.cpp, the typed access with messages is in
+// json_access.cpp and the checks on the whole library are in library_checks.cpp.
 #include "platform/artwork/loader.h"
 
-
 #include <algorithm>
-#include <climits>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/artwork/one_line.h"
+#include "platform/artwork/drawing_reader.h"
+#include "platform/artwork/json_access.h"
+#include "platform/artwork/library_checks.h"
 #include "platform/core/regular_file.h"
 
-namespace platform {
+namespace platform::artwork {
 namespace {
 
-using json = nlohmann::json;
 namespace fs = std::filesystem;
-
-// A text from a file as a message quotes it: the first 80 bytes.
-std::string quote(const std::string& s) {
-    constexpr size_t kShown = 80;
-    if (s.size() <= kShown) return "\"" + s + "\"";
-    size_t cut = kShown;
-    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // a character boundary
-    return "\"" + s.substr(0, cut) + "...\"";
-}
 
 // Width and height from a PNG's header (its first chunk is IHDR); {0, 0} when it is not a PNG.
 std::pair<uint32_t, uint32_t> pngSides(const std::string& bytes) {
@@ -42,308 +30,6 @@ std::pair<uint32_t, uint32_t> pngSides(const std::string& bytes) {
         return v;
     };
     return {be32(16), be32(20)};
-}
-
-// Where we are, for messages: "assets/screens/start.json: symbol "StartScreen": ...".
-struct Where {
-    std::string file;
-    std::string symbol;
-
-    [[noreturn]] void fail(const std::string& what) const {
-        std::string m = file;
-        if (!symbol.empty()) m += ": symbol " + quote(symbol);
-        throw ArtworkError(artwork::oneLine(m + ": " + what));
-    }
-};
-
-using Limits = ArtworkLimits;
-
-std::string typeName(const json& v) { return v.type_name(); }
-
-// A value as a message shows it: numbers and short texts as they are, anything else by its type
-// (a value may be nested deep or be megabytes long).
-std::string summary(const json& v) {
-    if (v.is_string()) return quote(v.get_ref<const std::string&>());
-    if (v.is_array() || v.is_object()) return "an " + typeName(v);
-    return v.dump();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Typed access with messages
-
-const json& expectObject(const Where& w, const json& v, const std::string& what) {
-    if (!v.is_object()) w.fail(what + " must be an object, not " + typeName(v));
-    return v;
-}
-
-const json& expectArray(const Where& w, const json& v, const std::string& what, size_t minSize = 0) {
-    if (!v.is_array()) w.fail(what + " must be an array, not " + typeName(v));
-    if (v.size() < minSize) w.fail(what + " needs at least " + std::to_string(minSize) + " values");
-    return v;
-}
-
-double number(const Where& w, const json& v, const std::string& what) {
-    if (!v.is_number()) w.fail(what + " must be a number, not " + typeName(v));
-    return v.get<double>();
-}
-
-// A whole number from `lo` to `hi`; one that does not fit is refused, never wrapped.
-int integer(const Where& w, const json& v, const std::string& what, int lo = INT_MIN, int hi = INT_MAX) {
-    if (!v.is_number_integer()) w.fail(what + " must be a whole number, not " + summary(v));
-    int64_t n = v.get<int64_t>();
-    bool wrapped = v.is_number_unsigned() && n < 0;  // above the signed 64-bit range
-    if (wrapped || n < lo || n > hi)
-        w.fail(what + " must be from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " + v.dump());
-    return static_cast<int>(n);
-}
-
-std::string string(const Where& w, const json& v, const std::string& what) {
-    if (!v.is_string()) w.fail(what + " must be a string, not " + typeName(v));
-    return v.get<std::string>();
-}
-
-bool boolean(const Where& w, const json& v, const std::string& what) {
-    if (!v.is_boolean()) w.fail(what + " must be true or false, not " + typeName(v));
-    return v.get<bool>();
-}
-
-// Numbers of an array of exactly `n` numbers ("rect": [x, y, w, h]).
-std::vector<double> numbers(const Where& w, const json& v, const std::string& what, size_t n) {
-    expectArray(w, v, what);
-    if (v.size() != n) w.fail(what + " needs " + std::to_string(n) + " numbers, has " + std::to_string(v.size()));
-    std::vector<double> out;
-    for (const auto& x : v) out.push_back(number(w, x, what));
-    return out;
-}
-
-void allowKeys(const Where& w, const json& obj, const std::set<std::string>& allowed, const std::string& what) {
-    for (const auto& [key, value] : obj.items()) {
-        if (!allowed.count(key)) w.fail("unknown key \"" + key + "\" in " + what);
-    }
-}
-
-// "#rrggbb" or "#rrggbbaa".
-std::pair<uint32_t, double> colour(const Where& w, const json& v, const std::string& what) {
-    std::string s = string(w, v, what);
-    bool hex = s.size() > 1 && s[0] == '#' &&
-               std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-    if (!hex || (s.size() != 7 && s.size() != 9)) w.fail(what + " must be \"#rrggbb\" or \"#rrggbbaa\", not " + quote(s));
-    uint32_t rgb = static_cast<uint32_t>(std::stoul(s.substr(1, 6), nullptr, 16));
-    double alpha = s.size() == 9 ? std::stoul(s.substr(7, 2), nullptr, 16) / 255.0 : 1.0;
-    return {rgb, alpha};
-}
-
-// ---------------------------------------------------------------------------------------------
-// Drawings
-
-// A gradient box as the runtime defines it: the unit gradient square (-819.2..819.2) fitted to
-// the box and turned by `angle` degrees (90: top to bottom), so a gradient at 90 degrees spans
-// the box's height.
-Matrix gradientBox(double x, double y, double wd, double ht, double angleDeg) {
-    double r = angleDeg * M_PI / 180.0, sx = wd / 1638.4, sy = ht / 1638.4;
-    return {std::cos(r) * sx, std::sin(r) * sy, -std::sin(r) * sx, std::cos(r) * sy, x + wd / 2, y + ht / 2};
-}
-
-void applyFill(const Where& w, const json& v, Graphics& g) {
-    if (v.is_string()) {
-        auto [rgb, alpha] = colour(w, v, "fill");
-        g.beginFill(rgb, alpha);
-        return;
-    }
-    expectObject(w, v, "fill");
-    allowKeys(w, v, {"linear", "radial", "box", "angle"}, "gradient fill");
-    bool linear = v.contains("linear");
-    if (linear == v.contains("radial")) w.fail("a gradient fill needs one of \"linear\" or \"radial\"");
-    const json& list = expectArray(w, v[linear ? "linear" : "radial"], "gradient stops", 2);
-    std::vector<GradientStop> stops;
-    for (size_t i = 0; i < list.size(); ++i) {
-        const json& s = list[i];
-        double ratio = 255.0 * i / (list.size() - 1);  // plain colours spread evenly
-        const json* c = &s;
-        if (s.is_array()) {
-            if (s.size() != 2) w.fail("a gradient stop is \"#colour\" or [\"#colour\", position 0..1]");
-            c = &s[0];
-            ratio = 255.0 * number(w, s[1], "gradient stop position");
-        }
-        auto [rgb, alpha] = colour(w, *c, "gradient stop colour");
-        stops.push_back({rgb, alpha, ratio});
-    }
-    if (!v.contains("box")) w.fail("a gradient fill needs \"box\": [x, y, width, height]");
-    auto b = numbers(w, v["box"], "gradient box", 4);
-    double angle = v.contains("angle") ? number(w, v["angle"], "gradient angle") : 0;
-    g.beginGradientFill(linear ? Fill::Kind::Linear : Fill::Kind::Radial, std::move(stops),
-                        gradientBox(b[0], b[1], b[2], b[3], angle));
-}
-
-// An SVG-like path of absolute commands: M x y, L x y, Q cx cy x y, C c1x c1y c2x c2y x y, Z.
-// Numbers after a command repeat it (after M they are lines).
-void drawPath(const Where& w, const std::string& path, Graphics& g) {
-    std::vector<std::string> tokens;
-    std::string cur;
-    auto flush = [&] {
-        if (!cur.empty()) tokens.push_back(cur);
-        cur.clear();
-    };
-    for (char c : path) {
-        if (std::isalpha(static_cast<unsigned char>(c)) && c != 'e') {
-            flush();
-            tokens.emplace_back(1, c);
-        } else if (c == ' ' || c == ',' || c == '\n' || c == '\t') {
-            flush();
-        } else if (c == '-' && !cur.empty() && cur.back() != 'e') {
-            flush();
-            cur = c;
-        } else {
-            cur += c;
-        }
-    }
-    flush();
-
-    char cmd = 0;
-    size_t i = 0;
-    auto next = [&]() -> double {
-        if (i >= tokens.size()) w.fail("path " + quote(path) + ": command " + std::string(1, cmd) + " lacks numbers");
-        try {
-            size_t used = 0;
-            double d = std::stod(tokens[i], &used);
-            if (used != tokens[i].size()) throw std::invalid_argument("");
-            ++i;
-            return d;
-        } catch (const std::exception&) {
-            w.fail("path " + quote(path) + ": " + quote(tokens[i]) + " is not a number");
-        }
-    };
-    double startX = 0, startY = 0;
-    while (i < tokens.size()) {
-        if (std::isalpha(static_cast<unsigned char>(tokens[i][0]))) {
-            cmd = tokens[i][0];
-            ++i;
-        } else if (cmd == 'M') {
-            cmd = 'L';
-        } else if (cmd == 0 || cmd == 'Z') {
-            w.fail("path " + quote(path) + " must start with M");
-        }
-        switch (cmd) {
-            case 'M': {
-                double x = next(), y = next();
-                g.moveTo(x, y);
-                startX = x, startY = y;
-                break;
-            }
-            case 'L': {
-                double x = next(), y = next();
-                g.lineTo(x, y);
-                break;
-            }
-            case 'Q': {
-                double cx = next(), cy = next(), x = next(), y = next();
-                g.curveTo(cx, cy, x, y);
-                break;
-            }
-            case 'C': {
-                double a = next(), b = next(), c = next(), d = next(), x = next(), y = next();
-                g.cubicCurveTo(a, b, c, d, x, y);
-                break;
-            }
-            case 'Z':
-                g.lineTo(startX, startY);
-                break;
-            default:
-                w.fail("path " + quote(path) + ": unknown command \"" + std::string(1, cmd) + "\" (use M, L, Q, C, Z)");
-        }
-    }
-}
-
-const std::set<std::string> kShapeKeys = {"rect", "roundRect", "circle", "ellipse", "path", "poly"};
-
-// One drawing item: {"fill": ..., "line": [width, "#colour"], <one shape>: ...}.
-void drawItem(const Where& w, const json& item, Graphics& g) {
-    expectObject(w, item, "a drawing item");
-    std::set<std::string> allowed = kShapeKeys;
-    allowed.insert({"fill", "line"});
-    allowKeys(w, item, allowed, "a drawing item");
-    std::string shape;
-    for (const auto& [key, value] : item.items()) {
-        if (!kShapeKeys.count(key)) continue;
-        if (!shape.empty()) w.fail("a drawing item has two shapes, \"" + shape + "\" and \"" + key + "\"");
-        shape = key;
-    }
-    if (shape.empty()) w.fail("a drawing item needs a shape (rect, roundRect, circle, ellipse, path or poly)");
-
-    if (item.contains("line")) {
-        auto l = expectArray(w, item["line"], "line", 2);
-        if (l.size() != 2) w.fail("line is [width, \"#colour\"]");
-        auto [rgb, alpha] = colour(w, l[1], "line colour");
-        g.lineStyle(number(w, l[0], "line width"), rgb, alpha);
-    } else {
-        g.lineStyle();
-    }
-    if (item.contains("fill")) applyFill(w, item["fill"], g);
-    else g.endFill();
-
-    const json& v = item[shape];
-    if (shape == "rect") {
-        auto r = numbers(w, v, "rect", 4);
-        g.drawRect(r[0], r[1], r[2], r[3]);
-    } else if (shape == "roundRect") {
-        auto r = numbers(w, v, "roundRect", 5);
-        g.drawRoundRect(r[0], r[1], r[2], r[3], 2 * r[4]);
-    } else if (shape == "circle") {
-        auto c = numbers(w, v, "circle", 3);
-        g.drawCircle(c[0], c[1], c[2]);
-    } else if (shape == "ellipse") {
-        auto e = numbers(w, v, "ellipse", 4);
-        g.drawEllipse(e[0] - e[2], e[1] - e[3], 2 * e[2], 2 * e[3]);
-    } else if (shape == "path") {
-        drawPath(w, string(w, v, "path"), g);
-    } else {  // poly: a closed polygon [x1, y1, x2, y2, ...]
-        expectArray(w, v, "poly", 6);
-        if (v.size() % 2) w.fail("poly needs pairs of numbers");
-        for (size_t i = 0; i < v.size(); i += 2) {
-            double x = number(w, v[i], "poly"), y = number(w, v[i + 1], "poly");
-            if (i == 0) g.moveTo(x, y);
-            else g.lineTo(x, y);
-        }
-        g.lineTo(number(w, v[0], "poly"), number(w, v[1], "poly"));
-    }
-    g.endFill();
-}
-
-void drawAll(const Where& w, const json& list, Graphics& g) {
-    expectArray(w, list, "draw");
-    for (const auto& item : list) drawItem(w, item, g);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Text
-
-const std::set<std::string> kTextKeys = {"text", "font", "size", "color", "bold", "align", "box"};
-
-TextDef readText(const Where& w, const json& v) {
-    TextDef t;
-    t.text = string(w, v.at("text"), "text");
-    if (t.text.size() > Limits::kMaxTextBytes)
-        w.fail("a text of " + std::to_string(t.text.size()) + " bytes, more than " +
-               std::to_string(Limits::kMaxTextBytes));
-    if (v.contains("font")) t.format.font = string(w, v["font"], "font");
-    if (v.contains("size")) t.format.size = number(w, v["size"], "size");
-    if (v.contains("color")) t.format.color = colour(w, v["color"], "color").first;
-    if (v.contains("bold")) t.format.bold = boolean(w, v["bold"], "bold");
-    if (v.contains("align")) {
-        std::string a = string(w, v["align"], "align");
-        if (a == "left") t.format.align = TextFormat::Align::Left;
-        else if (a == "center") t.format.align = TextFormat::Align::Center;
-        else if (a == "right") t.format.align = TextFormat::Align::Right;
-        else w.fail("align must be \"left\", \"center\" or \"right\", not \"" + a + "\"");
-    }
-    if (v.contains("box")) {
-        auto b = numbers(w, v["box"], "box", 2);
-        t.width = b[0];
-        t.height = b[1];
-    } else {
-        t.height = t.format.size * 1.4;
-    }
-    return t;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -789,120 +475,13 @@ std::vector<std::string> listFiles(const fs::path& dir, const std::string& dirSh
     return files;
 }
 
-// Every placement and button state must name a symbol of the library.
-void checkReferences(const SymbolLibrary& lib) {
-    for (const auto& [id, def] : lib.symbols()) {
-        Where w{def->file, id};
-        for (size_t f = 0; f < def->frames.size(); ++f) {
-            for (const auto& p : def->frames[f].placements) {
-                if (!lib.find(p.symbol)) {
-                    std::string child = p.name.empty() ? "a child" : "child " + quote(p.name);
-                    w.fail(child + " on frame " + std::to_string(f + 1) + " uses unknown symbol " + quote(p.symbol));
-                }
-            }
-        }
-        if (def->kind == SymbolDef::Kind::Button) {
-            for (const auto* s : {&def->button.up, &def->button.over, &def->button.down, &def->button.hit}) {
-                if (!lib.find(*s)) w.fail("button state uses unknown symbol " + quote(*s));
-            }
-        }
-    }
-}
-
-// Symbols inside symbols, through the children of any frame and through button states: no symbol
-// contains itself, nesting stays within its bound, and one instance holds a bounded number of
-// display objects on any frame (a few children each nested a few levels would otherwise build
-// millions). Recursion here is bounded by the nesting bound. References are checked before.
-class NestingCheck {
-public:
-    explicit NestingCheck(const SymbolLibrary& lib) : lib_(lib) {}
-
-    void run() {
-        // In file and id order, so that the fault reported does not depend on hashing.
-        std::vector<const SymbolDef*> defs;
-        for (const auto& [id, def] : lib_.symbols()) defs.push_back(def.get());
-        std::sort(defs.begin(), defs.end(), [](auto* a, auto* b) { return std::tie(a->file, a->id) < std::tie(b->file, b->id); });
-        for (const SymbolDef* def : defs) visit(*def);
-    }
-
-private:
-    struct Size {
-        int levels;      // 1 for a symbol without children
-        size_t objects;  // display objects of one instance on its fullest frame
-    };
-
-    const Size& visit(const SymbolDef& def) {
-        if (auto it = done_.find(def.id); it != done_.end()) return it->second;
-        auto again = std::find(path_.begin(), path_.end(), &def);
-        if (again != path_.end()) {
-            std::vector<const SymbolDef*> loop(again, path_.end());
-            loop.push_back(&def);
-            Where{def.file, def.id}.fail("contains itself: " + chain(loop));
-        }
-        path_.push_back(&def);
-        if (path_.size() > size_t(Limits::kMaxNesting)) tooDeep();
-
-        Size size{1, 1};
-        auto add = [&](const std::string& id, size_t& objects) {
-            const Size& inner = visit(*lib_.find(id));
-            if (path_.size() + inner.levels > size_t(Limits::kMaxNesting)) tooDeep(lib_.find(id));
-            size.levels = std::max(size.levels, 1 + inner.levels);
-            objects += inner.objects;
-            return objects <= Limits::kMaxObjects;
-        };
-        auto tooMany = [&](const std::string& where) {
-            Where{def.file, def.id}.fail("one instance holds more than " + std::to_string(Limits::kMaxObjects) +
-                                         " display objects" + where);
-        };
-        if (def.kind == SymbolDef::Kind::Button) {
-            const std::string* states[] = {&def.button.up, &def.button.over, &def.button.down, &def.button.hit};
-            for (const std::string* state : states) {
-                if (!state->empty() && !add(*state, size.objects)) tooMany("");
-            }
-        }
-        for (size_t f = 0; f < def.frames.size(); ++f) {
-            size_t objects = 1;
-            for (const auto& p : def.frames[f].placements) {
-                if (!add(p.symbol, objects)) tooMany(" on frame " + std::to_string(f + 1));
-            }
-            size.objects = std::max(size.objects, objects);
-        }
-        path_.pop_back();
-        return done_[def.id] = size;
-    }
-
-    // The chain so far, and the symbol below whose own nesting takes it over the bound.
-    [[noreturn]] void tooDeep(const SymbolDef* below = nullptr) const {
-        auto symbols = path_;
-        if (below) symbols.push_back(below);
-        Where{path_.front()->file, path_.front()->id}.fail("symbols nested deeper than " +
-                                                           std::to_string(Limits::kMaxNesting) + " levels: " +
-                                                           chain(symbols) + (below ? " > ..." : ""));
-    }
-
-    // "A > B > C", or "A > B > C > ... > Y > Z (70 symbols)" for a long chain.
-    static std::string chain(const std::vector<const SymbolDef*>& symbols) {
-        std::string out;
-        for (size_t i = 0; i < symbols.size(); ++i) {
-            bool shown = symbols.size() <= 6 || i < 3 || i + 2 >= symbols.size();
-            if (!shown) {
-                if (i == 3) out += " > ...";
-                continue;
-            }
-            out += (i ? " > " : "") + quote(symbols[i]->id);
-        }
-        if (symbols.size() > 6) out += " (" + std::to_string(symbols.size()) + " symbols)";
-        return out;
-    }
-
-    const SymbolLibrary& lib_;
-    std::vector<const SymbolDef*> path_;
-    std::unordered_map<std::string, Size> done_;
-};
-
 }  // namespace
+}  // namespace platform::artwork
+
+namespace platform {
 
 void loadArtwork(const std::string& assetsDir, SymbolLibrary& lib) {
+    using namespace artwork;
     fs::path dir = fs::path(assetsDir).lexically_normal();
     if (dir.filename().empty()) dir = dir.parent_path();
     const std::string dirShown = dir.filename().string();
@@ -923,7 +502,7 @@ void loadArtwork(const std::string& assetsDir, SymbolLibrary& lib) {
         }
     }
     checkReferences(lib);
-    NestingCheck(lib).run();
+    checkNesting(lib);
 }
 
 }  // namespace platform
