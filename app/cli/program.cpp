@@ -44,13 +44,21 @@ struct FileError : std::runtime_error {
         : std::runtime_error("cannot read " + what + " " + path + ": " + std::strerror(error)) {}
 };
 
-// The whole file (a folder is an error, not an empty file).
+// Far more than any script or settings file needs; what goes on past it (/dev/zero) is refused
+// instead of filling memory.
+constexpr size_t kMaxNamedFileBytes = 16u << 20;
+
+// The whole file (a folder is an error, not an empty file). A pipe is read too, so a script can
+// come from another program.
 std::string readNamedFile(const std::string& what, const std::string& path) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) throw FileError(what, path, errno);
     std::string text;
     char buffer[1 << 16];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, file.get())) text.append(buffer, n);
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, file.get())) {
+        text.append(buffer, n);
+        if (text.size() > kMaxNamedFileBytes) throw FileError(what, path, EFBIG);
+    }
     if (std::ferror(file.get())) throw FileError(what, path, errno);
     return text;
 }

@@ -112,6 +112,8 @@ TEST(Program, FilesThatCannotBeReadAreOneLine) {
         {"a missing artwork folder", {"--headless", "--frames", "1", "--assets", "/nonexistent"},
          "cannot read assets /nonexistent: No such file or directory"},
         {"a file as the artwork folder", {"--assets", goodScript}, "cannot read assets " + goodScript + ": Not a directory"},
+        {"a script that never ends", {"--headless", "--script", "/dev/zero"}, "cannot read script /dev/zero: File too large"},
+        {"a config that never ends", {"--config", "/dev/zero"}, "cannot read config /dev/zero: File too large"},
     };
     // Permissions do not hold back the superuser.
     std::string locked = writeTemp("locked.txt", "frames 1\n");
