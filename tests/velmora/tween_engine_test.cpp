@@ -1,4 +1,6 @@
 #include <cmath>
+#include <string>
+#include <tuple>
 
 #include "tests/velmora/tween_fixture.h"
 #include "velmora/transitions/Equations.h"
@@ -38,6 +40,34 @@ TEST_F(EngineTest, ButtonBounceRunsToItsEndAndTheEngineStopsAFrameLater) {
     EXPECT_EQ(Tweens::currentTime(), 0);
     EXPECT_EQ(Tweens::currentTimeFrame(), 0);
     EXPECT_EQ(platform::enterFrameListenerCount(), 0u);
+}
+
+// Out-expo, the default easing, is inlined in the frame pass: a running tween still gets the
+// equation's values, rounded or not, on a display object's fields and on a plain record's.
+TEST_F(EngineTest, RunningOutExpoTweenWritesTheEquationsValues) {
+    struct Case {
+        bool sprite, rounded;
+    };
+    for (const Case c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+        SCOPED_TRACE(std::string(c.sprite ? "sprite" : "record") + (c.rounded ? ", rounded" : ""));
+        Tweens::resetForTests();
+        clock->set(10000);
+        platform::ObjectPtr target = c.sprite ? platform::ObjectPtr(platform::DisplayObject::make<platform::Sprite>())
+                                              : platform::ObjectPtr(record({{"x", 0}, {"y", 0}}));
+        target->set("x", 3);
+        target->set("y", -40);
+        Tweens::addTween(target, record({{"x", 250}, {"y", 10}, {"time", 1}, {"rounded", c.rounded}}));
+        int elapsed = 0;  // the first frame reads the start values, the later ones take the lean update
+        for (int t : {100, 250, 700, 990}) {
+            frame(t - elapsed);
+            elapsed = t;
+            for (auto [name, b, end] : {std::tuple{"x", 3.0, 250.0}, std::tuple{"y", -40.0, 10.0}}) {
+                double expected = Equations::easeOutExpo(t, b, end - b, 1000);
+                if (c.rounded) expected = std::floor(expected + 0.5);
+                EXPECT_EQ(target->get(name).toNumber(), expected) << name << " at " << t << " ms";
+            }
+        }
+    }
 }
 
 TEST_F(EngineTest, StartValuesAreReadAfterTheDelayAndAfterOnStart) {

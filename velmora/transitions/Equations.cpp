@@ -239,16 +239,13 @@ double Equations::easeOutInCirc(double t, double b, double c, double d, const Va
     return outIn(&easeOutCirc, &easeInCirc, t, b, c, d, p);
 }
 
-// Expo: the In side lands a thousandth short of the end, the Out side scales up to meet it; the
-// exact end points are caught by equality tests of t.
+// Expo: the In side lands a thousandth short of the end, the Out side (outExpoFormula) scales up
+// to meet it; the exact end points are caught by equality tests of t.
 double Equations::easeInExpo(double t, double b, double c, double d, const Value&) {
     if (t == 0) return b;
     return c * pow2(10 * (t / d - 1)) + b - c * 0.001;
 }
-double Equations::easeOutExpo(double t, double b, double c, double d, const Value&) {
-    if (t == d) return b + c;
-    return c * 1.001 * (-pow2(-10 * t / d) + 1) + b;
-}
+double Equations::easeOutExpo(double t, double b, double c, double d, const Value&) { return outExpoFormula(t, b, c, d); }
 double Equations::easeInOutExpo(double t, double b, double c, double d, const Value&) {
     if (t == 0) return b;
     if (t == d) return b + c;

@@ -5,6 +5,7 @@
 // means none).
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,14 @@ public:
 private:
     EquationFn equation_;
 };
+
+// Out-expo's formula: the Out side scales up to meet the end, which is caught exactly by an
+// equality test of t. Equations::easeOutExpo is this; the engine's frame pass inlines it, since
+// out-expo is the default easing and the common one.
+inline double outExpoFormula(double t, double b, double c, double d) {
+    if (t == d) return b + c;
+    return c * 1.001 * (-std::pow(2.0, -10 * t / d) + 1) + b;
+}
 
 class Equations {
 public:

@@ -55,7 +55,10 @@ const Value& PropertyExtras::extraRecord() const {
 // --- PropertyMap ---
 
 PropertyMap::Spill& PropertyMap::spill() {
-    if (!spill_) spill_ = std::make_unique<Spill>();
+    if (!spill_) {
+        spill_ = std::make_unique<Spill>();
+        hasBlock_ = true;
+    }
     return *spill_;
 }
 
@@ -177,6 +180,7 @@ void PropertyMap::clear() {
     size_ = 0;
     spilled_ = false;
     spill_.reset();
+    hasBlock_ = false;
 }
 
 void PropertyMap::resetSlots() {

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,9 +121,13 @@ public:
     void resetSlots();
     // Copies every record of another map, with the same slots.
     void copyFrom(const PropertyMap& other);
-    // The end of the records kept inside the map, whether or not they are in use: lets the engine
-    // fetch a tween's records into cache ahead of their turn without reading the map first.
-    const void* inlineEnd() const { return inline_ + kInline; }
+    // The records, when they all sit inside the map and none needs more than its numbers: the map
+    // has no block beside it (a special property or a modifier always keeps extras there). Lets
+    // the engine's frame pass write them without a look at each record's flags. A span without
+    // data when the map has a block.
+    std::span<TweenProperty> plainInlineRecords() {
+        return hasBlock_ ? std::span<TweenProperty>() : std::span<TweenProperty>(inline_, size_);
+    }
 
 private:
     struct Spill {
@@ -139,6 +144,9 @@ private:
     TweenProperty inline_[kInline];
     uint32_t size_ = 0;
     bool spilled_ = false;
+    // Whether spill_ has been made. The frame pass reads this rather than spill_, which lies past
+    // the cache lines that it reads of a tween record.
+    bool hasBlock_ = false;
     std::unique_ptr<Spill> spill_;
 };
 

@@ -1,6 +1,7 @@
 // The engine loop: starting and stopping, the frame pass over the tween list, and the update of
 // one tween (a caller's calls are in TweensCallers.cpp).
 #include <cmath>
+#include <span>
 
 #include "platform/core/runtime.h"
 #include "velmora/transitions/TweenEngine.h"
@@ -95,29 +96,35 @@ double Tweens::getCurrentTweeningTime(const TweenListObj& tween) {
 
 namespace {
 
-// A pass over many tweens waits on memory more than it computes: fetch what a running tween reads
-// (its times, target, easing and first property records, all inside its record) a few entries
-// ahead, so that it is in cache at its turn.
-constexpr size_t kPrefetchDistance = 8;
-
-inline void prefetchAhead(TweenList& list, size_t i, size_t length) {
-    if (i + kPrefetchDistance >= length) return;
-    const TweenListObj* t = list.slot(i + kPrefetchDistance).get();
-    if (!t) return;
-    for (uintptr_t line = reinterpret_cast<uintptr_t>(&t->timeStart) & ~uintptr_t(63);
-         line < reinterpret_cast<uintptr_t>(t->properties.inlineEnd()); line += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
+// The values of the given ordinary properties of a tween at time t of duration d, written with a
+// native easing. Runs none of its users' code, so nothing changes the tween while it writes. The
+// pass's lean update and the full update both write through writeEasedValues.
+template <bool Rounded, class Records, class Equation>
+inline void writeEasedValuesWith(Records&& records, platform::Object* target, Equation equation, const Value& params,
+                                 double t, double d) {
+    for (TweenProperty& p : records) {
+        double nv = equation(t, p.valueStart, p.valueComplete - p.valueStart, d, params);
+        if constexpr (Rounded) nv = std::floor(nv + 0.5);
+        writeNumber(target, p, nv);
+    }
 }
 
-// The values of a tween's ordinary properties at time t of duration d, written with a native
-// easing. Runs none of its users' code: the pass's lean update and the full update both write
-// through here.
-inline void writeEasedValues(TweenListObj& tween, platform::Object* target, EquationFn equation, double t, double d) {
-    const Value& params = tween.transitionParams();
-    for (TweenProperty& p : tween.properties) {
-        double nv = equation(t, p.valueStart, p.valueComplete - p.valueStart, d, params);
-        if (tween.rounded) nv = std::floor(nv + 0.5);
-        writeNumber(target, p, nv);
+template <class Records>
+inline void writeEasedValues(TweenListObj& tween, Records&& records, platform::Object* target, EquationFn equation,
+                             const Value& params, double t, double d) {
+    // Out-expo, the default easing and the common one, is inlined rather than called through the
+    // pointer.
+    constexpr auto outExpo = [](double t, double b, double c, double d, const Value&) { return outExpoFormula(t, b, c, d); };
+    if (equation == &Equations::easeOutExpo) {
+        if (tween.rounded)
+            writeEasedValuesWith<true>(records, target, outExpo, params, t, d);
+        else
+            writeEasedValuesWith<false>(records, target, outExpo, params, t, d);
+    } else {
+        if (tween.rounded)
+            writeEasedValuesWith<true>(records, target, equation, params, t, d);
+        else
+            writeEasedValuesWith<false>(records, target, equation, params, t, d);
     }
 }
 
@@ -136,9 +143,20 @@ inline bool updateRunningTween(TweenListObj& tween, double cTime) {
     if (!(cTime >= tween.timeStart && cTime < tween.timeComplete)) return false;
     platform::Object* target = tween.scopeObject();
     const EquationFn equation = tween.nativeTransition();
-    if (!target || !equation || (tween.hasExtras() && tween.extras().onUpdate) || !onlyOrdinaryProperties(tween.properties))
+    const TweenExtras& extras = tween.extras();
+    if (!target || !equation || extras.onUpdate) return false;
+    // The target's fields are written after the easing's arithmetic: start fetching them now, so
+    // that the fetch overlaps that arithmetic rather than following it.
+    __builtin_prefetch(target);
+    const double t = cTime - tween.timeStart, d = tween.timeComplete - tween.timeStart;
+    // The common tween keeps its few plain records inside itself: write them without a look at
+    // each record's flags.
+    if (const std::span<TweenProperty> records = tween.properties.plainInlineRecords(); records.data())
+        writeEasedValues(tween, records, target, equation, extras.transitionParams, t, d);
+    else if (onlyOrdinaryProperties(tween.properties))
+        writeEasedValues(tween, tween.properties, target, equation, extras.transitionParams, t, d);
+    else
         return false;
-    writeEasedValues(tween, target, equation, cTime - tween.timeStart, tween.timeComplete - tween.timeStart);
     if (tween.updatesSkipped != 0) tween.updatesSkipped = 0;  // a line left clean when it is already
     return true;
 }
@@ -156,15 +174,15 @@ bool Tweens::updateTweens() {
         }
     } pass(e);
     for (size_t i = 0; e.listExists && i < e.list.length(); ++i) {
-        // A run of tweens that take the lean update: no user code runs in it, so the list stays as
-        // it is until the run ends.
+        // A run of tweens that take the lean update: no user code runs in it, so the list and the
+        // clock stay as they are until the run ends.
         const size_t length = e.list.length();
+        const double time = e.currentTime, frameTime = e.currentTimeFrame;
         for (; i < length; ++i) {
-            prefetchAhead(e.list, i, length);
             TweenListObj* tween = e.list.slot(i).get();
             if (!tween || !tween->listed_) break;
             if (tween->isPaused) continue;  // left alone
-            if (!updateRunningTween(*tween, tween->useFrames ? e.currentTimeFrame : e.currentTime)) break;
+            if (!updateRunningTween(*tween, tween->useFrames ? frameTime : time)) break;
         }
         if (i == length) break;
         if (!updateTweenAt(i)) removeTweenByIndex(static_cast<double>(i));
@@ -218,7 +236,9 @@ void Tweens::Update::readStartValues() {
 void Tweens::Update::writeValues(bool isOver) {
     const EquationFn equation = tween.nativeTransition();
     if (!onlyOrdinaryProperties(tween.properties) || (!equation && !isOver)) return writeScriptedValues(isOver);
-    if (!isOver) return writeEasedValues(tween, target, equation, cTime - tween.timeStart, tween.timeComplete - tween.timeStart);
+    if (!isOver)
+        return writeEasedValues(tween, tween.properties, target, equation, tween.transitionParams(), cTime - tween.timeStart,
+                                tween.timeComplete - tween.timeStart);
     for (TweenProperty& p : tween.properties) writeNumber(target, p, tween.rounded ? std::floor(p.valueComplete + 0.5) : p.valueComplete);
 }
 
