@@ -8,6 +8,7 @@
 #include "app/ImageLoader.h"
 #include "app/gameconfig.h"
 #include "app/settings.h"
+#include "platform/core/escape_controls.h"
 #include "platform/core/runtime.h"
 #include "platform/http/http_client.h"
 

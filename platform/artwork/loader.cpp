@@ -272,8 +272,11 @@ private:
         if (!v.contains("sounds")) return;
         const json& sounds = expectObject(where_, v["sounds"], "sounds");
         for (const auto& [name, frames] : sounds.items()) {
-            if (!fs::is_regular_file(assetsDir_ / "sounds" / (name + ".wav")))
-                where_.fail("missing sound \"" + name + "\" (sounds/" + name + ".wav)");
+            std::error_code ec;  // a name too long for a path is a missing sound too, said in one line
+            if (!fs::is_regular_file(assetsDir_ / "sounds" / (name + ".wav"), ec)) {
+                const std::string shown = quote(name);  // "name", cut when long
+                where_.fail("missing sound " + shown + " (sounds/" + shown.substr(1, shown.size() - 2) + ".wav)");
+            }
             std::vector<int> list;
             if (frames.is_array()) {
                 for (const auto& f : frames)

@@ -1,29 +1,25 @@
 // Artwork messages quote names and values from the files, which may hold anything: a message is
-// made one line of bounded length before it is thrown.
+// made one line of bounded length, its control characters escaped, before it is thrown.
 #pragma once
 
-#include <cstdio>
 #include <string>
+
+#include "platform/core/escape_controls.h"
 
 namespace platform::artwork {
 
 inline std::string oneLine(const std::string& message) {
     constexpr std::size_t kMaxBytes = 600;
     std::string out;
-    for (unsigned char c : message) {
-        if (out.size() >= kMaxBytes) {
-            // Cut on a character boundary.
-            while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
-            if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
-            return out + "...";
-        }
-        if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else if (c < 0x20 || c == 0x7f) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        } else out += static_cast<char>(c);
+    // Character by character (a UTF-8 lead byte and its continuation bytes), so that the cut
+    // splits neither a character nor an escape.
+    for (std::size_t i = 0; i < message.size();) {
+        std::size_t end = i + 1;
+        while (end < message.size() && (static_cast<unsigned char>(message[end]) & 0xC0) == 0x80) ++end;
+        const std::string escaped = escapeControls(message.substr(i, end - i));
+        if (out.size() + escaped.size() > kMaxBytes) return out + "...";
+        out += escaped;
+        i = end;
     }
     return out;
 }

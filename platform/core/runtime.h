@@ -128,11 +128,6 @@ private:
     LoaderInfo loaderInfo_;
 };
 
-// The text with its control characters written as escapes: "\n", "\r", "\t", "\xNN" for the
-// other C0 controls and DEL, "\u00NN" for the C1 controls (U+0080 to U+009F, which some
-// terminals obey). With keepLayout, line breaks and tabs stay as they are.
-std::string escapeControls(const std::string& text, bool keepLayout = false);
-
 // Shorthands for the runtime of this process.
 inline int64_t getTimer() { return Runtime::current().getTimer(); }
 inline void trace(const std::string& line) { Runtime::current().trace(line); }

@@ -139,6 +139,10 @@ inline std::vector<HostileCase> hostileArtwork() {
         // Names from the file are shown on one line, control characters escaped.
         {"id with a line break and a terminal escape", file(symbols(R"({"id": "A\nB\u001b[2J", "frames": 0})")), "a.json",
          "A\\nB\\x1b[2J", "frames must be from 1 to 10000, not 0"},
+        {"id with a C1 control", file(symbols(R"({"id": "A\u009b2J", "frames": 0})")), "a.json", "A\\u009b2J",
+         "frames must be from 1 to 10000, not 0"},
+        {"sound name longer than a path may be", file(symbols(R"({"id": "A", "sounds": {")" + std::string(5000, 'a') + R"(\u001b[31m": 1}})")),
+         "a.json", "A", "missing sound \"" + std::string(80, 'a') + "...\""},
     };
 }
 

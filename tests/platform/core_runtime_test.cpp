@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/escape_controls.h"
 #include "platform/core/runtime.h"
 
 namespace platform {
