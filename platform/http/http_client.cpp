@@ -118,9 +118,11 @@ public:
             curl_easy_cleanup(t->easy);
         }
         transfers_.clear();
+        // Nothing else touches the multi handle once stopping is seen: clean it up before taking
+        // the lock, so that the client's bounded wait never waits on the cleanup itself.
+        curl_multi_cleanup(multi_);
         {
             std::lock_guard<std::mutex> lock(shared_->mutex);
-            curl_multi_cleanup(multi_);
             shared_->multi = nullptr;
             shared_->ended = true;
         }
