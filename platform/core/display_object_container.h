@@ -43,13 +43,15 @@ public:
 
     // Inserts a timeline child at the place its depth gives it.
     void insertByDepth(const std::shared_ptr<DisplayObject>& child);
+    // Whether the container's own drawn content (a sprite's drawing, not its children) covers
+    // the local point.
+    virtual bool hitOwnContent(double, double, const Matrix&) const { return false; }
 
 protected:
     void setStageRecursive(Stage* s) override;
     void dispatchStageEvent(const char* type) override;
     // Own drawn content of containers that draw (sprites); children bounds come on top.
     virtual Rectangle ownContentBounds(bool) const { return {}; }
-    virtual bool hitOwnContent(double, double, const Matrix&) const { return false; }
 
     std::vector<std::shared_ptr<DisplayObject>> children_;
 

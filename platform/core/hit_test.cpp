@@ -1,7 +1,6 @@
 #include "platform/core/hit_test.h"
 
 #include "platform/core/simple_button.h"
-#include "platform/core/sprite.h"
 #include "platform/core/stage.h"
 
 namespace platform {
@@ -32,11 +31,7 @@ Hit findHit(const std::shared_ptr<DisplayObject>& obj, const Point& stagePt) {
             // the pointer, in which case the point falls through to what lies below.
             if (container->mouseEnabled()) return {true, container};
         }
-        if (auto sprite = std::dynamic_pointer_cast<Sprite>(obj)) {
-            const Graphics& drawing = sprite->graphics();
-            if (!drawing.empty() && drawing.hitTest(local.x, local.y, toStage.maxScale()) && container->mouseEnabled())
-                return {true, container};
-        }
+        if (container->mouseEnabled() && container->hitOwnContent(local.x, local.y, toStage)) return {true, container};
         return {};
     }
     if (auto io = std::dynamic_pointer_cast<InteractiveObject>(obj)) {

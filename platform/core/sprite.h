@@ -15,12 +15,12 @@ public:
     Value get(std::string_view name) const override;
     void set(std::string_view name, const Value& value) override;
     std::string className() const override;
-
-protected:
-    Rectangle ownContentBounds(bool withStrokes) const override { return graphics_.bounds(withStrokes); }
     bool hitOwnContent(double x, double y, const Matrix& toStage) const override {
         return graphics_.hitTest(x, y, toStage.maxScale());
     }
+
+protected:
+    Rectangle ownContentBounds(bool withStrokes) const override { return graphics_.bounds(withStrokes); }
 
 private:
     Graphics graphics_;
