@@ -101,12 +101,9 @@ void EventDispatcher::removeEventListener(std::string_view type, const ListenerK
     // The entry dies after the list is consistent again: letting go of its listener may release
     // an object whose handles remove more listeners here.
     std::shared_ptr<Entry> removed;
-    for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
-        if ((*it)->type == type && (*it)->useCapture == useCapture && (*it)->listener.key() == key) {
-            removed = std::move(*it);
-            listeners_.erase(it);
-            break;
-        }
+    if (auto it = findListener(type, key, useCapture); it != listeners_.end()) {
+        removed = *it;
+        listeners_.erase(it);
     }
     if (type == event_type::ENTER_FRAME && !hasEventListener(type)) unregisterEnterFrame(this);
 }
@@ -118,9 +115,14 @@ bool EventDispatcher::hasEventListener(std::string_view type) const {
 }
 
 bool EventDispatcher::hasEventListener(std::string_view type, const ListenerKey& key, bool useCapture) const {
-    for (const auto& e : listeners_)
-        if (e->type == type && e->useCapture == useCapture && e->listener.key() == key) return true;
-    return false;
+    return findListener(type, key, useCapture) != listeners_.end();
+}
+
+std::vector<std::shared_ptr<EventDispatcher::Entry>>::const_iterator EventDispatcher::findListener(
+    std::string_view type, const ListenerKey& key, bool useCapture) const {
+    return std::find_if(listeners_.begin(), listeners_.end(), [&](const std::shared_ptr<Entry>& e) {
+        return e->type == type && e->useCapture == useCapture && e->listener.key() == key;
+    });
 }
 
 size_t EventDispatcher::listenerCount(std::string_view type) const {
@@ -200,15 +202,12 @@ void EventDispatcher::dispatchToSelf(const std::shared_ptr<Event>& event) {
 }
 
 Connection::Connection(Connection&& other) noexcept
-    : dispatcher_(std::move(other.dispatcher_)), type_(std::move(other.type_)), key_(other.key_), useCapture_(other.useCapture_) {
-    other.dispatcher_.reset();
-}
+    : dispatcher_(std::move(other.dispatcher_)), type_(std::move(other.type_)), key_(other.key_), useCapture_(other.useCapture_) {}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
         if (!sameRegistration(other)) reset();
-        dispatcher_ = std::move(other.dispatcher_);
-        other.dispatcher_.reset();
+        dispatcher_ = std::move(other.dispatcher_);  // leaves other empty
         type_ = std::move(other.type_);
         key_ = other.key_;
         useCapture_ = other.useCapture_;

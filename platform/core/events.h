@@ -228,7 +228,8 @@ public:
 
     void addEventListener(std::string_view type, EventListener listener, bool useCapture = false, int priority = 0);
     // Adds the listener as addEventListener does (nothing when the same registration exists
-    // already) and returns the handle of the registration. The dispatcher must be held by a
+    // already) and returns the handle of the registration; a handle to a registration that
+    // existed already shares it with the earlier handle, and either one's reset removes it. The dispatcher must be held by a
     // std::shared_ptr (std::logic_error otherwise).
     [[nodiscard]] Connection connect(std::string_view type, EventListener listener, bool useCapture = false,
                                      int priority = 0);
@@ -265,6 +266,9 @@ private:
         int priority;
     };
     std::vector<std::shared_ptr<Entry>> listeners_;
+    // The entry of a registration (type, listener identity, phase), or the end of the list.
+    std::vector<std::shared_ptr<Entry>>::const_iterator findListener(std::string_view type, const ListenerKey& key,
+                                                                     bool useCapture) const;
 };
 
 // Runs `setUp` once the object is on the stage: at once when it is there already, else on its
