@@ -247,7 +247,6 @@ void Tweens::Update::writeValues(bool isOver) {
 void Tweens::Update::writeScriptedValues(bool isOver) {
     arm();
     auto& e = engine();
-    static const Value noParams(nullptr);
     for (size_t k = 0; k < tween.properties.size(); ++k) {
         TweenProperty p = tween.properties.at(k);
         const PropertyExtras* x = tween.properties.extrasOf(p);
