@@ -20,18 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Width and height from a PNG's header (its first chunk is IHDR); {0, 0} when it is not a PNG.
-std::pair<uint32_t, uint32_t> pngSides(const std::string& bytes) {
-    static const char head[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR";
-    if (bytes.size() < 24 || bytes.compare(0, 16, head, 16) != 0) return {0, 0};
-    auto be32 = [&](size_t at) {
-        uint32_t v = 0;
-        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
-        return v;
-    };
-    return {be32(16), be32(20)};
-}
-
 // ---------------------------------------------------------------------------------------------
 // Children and motion
 
@@ -179,7 +167,7 @@ private:
         if (!fault.empty()) where_.fail("image " + quote(rel) + ": " + fault);
         countRead(where_, loaded_, bytes.size());
         // The sides come from the PNG header, before anything is decoded.
-        auto [width, height] = pngSides(bytes);
+        auto [width, height] = BitmapData::pngSize(bytes);
         if (width == 0 || height == 0) where_.fail("image " + quote(rel) + " is not a readable PNG");
         const uint32_t maxSide = BitmapData::kMaxImageSide;
         if (width > maxSide || height > maxSide)

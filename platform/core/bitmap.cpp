@@ -26,16 +26,21 @@ cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) 
 }
 }  // namespace
 
+std::pair<uint32_t, uint32_t> BitmapData::pngSize(const std::string& bytes) {
+    static const char head[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR";
+    if (bytes.size() < 24 || bytes.compare(0, 16, head, 16) != 0) return {0, 0};
+    auto be32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    return {be32(16), be32(20)};
+}
+
 std::shared_ptr<BitmapData> BitmapData::fromPng(const std::string& bytes, uint32_t maxSide) {
-    static const char sig[] = "\x89PNG\r\n\x1a\n";
-    if (bytes.size() < 24 || bytes.compare(0, 8, sig, 8) != 0) return nullptr;
     // Refuse images whose header announces more pixels than any icon or artwork needs, before
     // the decoder allocates for them.
-    auto be32 = [&](size_t at) {
-        return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
-               (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
-    };
-    uint32_t w = be32(16), h = be32(20);
+    auto [w, h] = pngSize(bytes);
     if (w == 0 || h == 0 || w > maxSide || h > maxSide) return nullptr;
     PngReader reader{&bytes};
     cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPng, &reader);

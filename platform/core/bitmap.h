@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/core/display_object.h"
 
@@ -22,6 +23,9 @@ public:
     static constexpr uint32_t kMaxImageSide = 4096;
     // Decodes a PNG from memory; null when the bytes are not a readable PNG or its header
     // announces a side over maxSide (checked before anything is decoded).
+    // Width and height from a PNG's header (its first chunk, IHDR), read without decoding;
+    // {0, 0} when the bytes do not start as a PNG.
+    static std::pair<uint32_t, uint32_t> pngSize(const std::string& bytes);
     static std::shared_ptr<BitmapData> fromPng(const std::string& bytes, uint32_t maxSide = kMaxImageSide);
     static std::shared_ptr<BitmapData> fromPngFile(const std::string& path);
     int width() const;
