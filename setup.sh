@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libcairo2-dev libpango1.0-dev libcurl4-openssl-dev nlohmann-json3-dev
+  libpng-dev zlib1g-dev
   libgtest-dev googletest libbenchmark-dev
   libtweeny-dev
   xvfb xauth fonts-dejavu-core

@@ -34,13 +34,14 @@ std::shared_ptr<platform::BitmapData> reducedTo(std::shared_ptr<platform::Bitmap
     return std::make_shared<platform::BitmapData>(reduced);
 }
 
-// Runs on the HTTP worker: the icon's PNG decoded, reduced and counted against the budget, or
-// an error.
-std::shared_ptr<platform::BitmapData> decodeIcon(const std::string& png, IconBudget* budget, std::string& error) {
-    auto image = platform::BitmapData::fromPng(png, ImageLoader::kMaxIconSide);
-    if (image) image = reducedTo(std::move(image), ImageLoader::kKeptIconSide);
+}  // namespace
+
+std::shared_ptr<platform::BitmapData> ImageLoader::decodeIcon(const std::string& png, IconBudget* budget,
+                                                             std::string& error) {
+    auto image = platform::BitmapData::fromPng(png, kMaxIconSide);
+    if (image) image = reducedTo(std::move(image), kKeptIconSide);
     if (!image) {
-        error = "not a readable PNG of at most " + std::to_string(ImageLoader::kMaxIconSide) + " px a side";
+        error = "not a readable PNG of at most " + std::to_string(kMaxIconSide) + " px a side";
         return nullptr;
     }
     const auto bytes = static_cast<std::size_t>(image->width()) * static_cast<std::size_t>(image->height()) * 4;
@@ -50,8 +51,6 @@ std::shared_ptr<platform::BitmapData> decodeIcon(const std::string& png, IconBud
     }
     return image;
 }
-
-}  // namespace
 
 bool IconBudget::take(std::size_t bytes) {
     std::size_t used = used_.load();

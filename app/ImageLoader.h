@@ -47,6 +47,12 @@ public:
     int32_t IsIos7 = 0;
     std::string CodeStr;
 
+    // The work the HTTP worker does for one icon: its PNG decoded (refused when a side exceeds
+    // kMaxIconSide), reduced to kKeptIconSide and counted against `budget` when one is given;
+    // null with the reason in `error`.
+    static std::shared_ptr<platform::BitmapData> decodeIcon(const std::string& png, IconBudget* budget,
+                                                            std::string& error);
+
     // The store address of a game for the current settings (the iOS 7 form when IOS and ios7).
     static std::string storeUrl(const std::string& code, bool ios7);
 

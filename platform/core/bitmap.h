@@ -21,13 +21,15 @@ public:
     BitmapData& operator=(const BitmapData&) = delete;
     // Images wider or taller than this are refused.
     static constexpr uint32_t kMaxImageSide = 4096;
-    // Decodes a PNG from memory; null when the bytes are not a readable PNG or its header
-    // announces a side over maxSide (checked before anything is decoded).
     // Width and height from a PNG's header (its first chunk, IHDR), read without decoding;
     // {0, 0} when the bytes do not start as a PNG.
     static std::pair<uint32_t, uint32_t> pngSize(const std::string& bytes);
+    // Decodes a PNG from memory; null when the bytes are not a whole, readable PNG or its header
+    // announces a side over maxSide (checked before anything is decoded). The work is bounded
+    // by the image, not by the file: only the chunks that make the image are decoded (text, ICC
+    // profiles and unknown chunks are skipped without inflating them) and the image data is
+    // inflated up to the image's last row, never past it.
     static std::shared_ptr<BitmapData> fromPng(const std::string& bytes, uint32_t maxSide = kMaxImageSide);
-    static std::shared_ptr<BitmapData> fromPngFile(const std::string& path);
     int width() const;
     int height() const;
     cairo_surface_t* surface() const { return surface_; }

@@ -21,6 +21,7 @@
 #include "platform/http/http_client.h"
 #include "platform/services/local_store.h"
 #include "tests/test_support/http_server.h"
+#include "tests/test_support/png_maker.h"
 
 namespace {
 
@@ -420,6 +421,41 @@ TEST_F(PromoPanelTest, BadIconsAreSkippedAndOnlyLoadedIconsOpenTheStore) {
     }
     press(left + 40, 88);  // a name
     EXPECT_EQ(opened(), std::vector<std::string>{"itms-apps://phobos.apple.com/WebObjects/MZStore.woa/wa/viewSoftware?id=1"});
+}
+
+// Icons of at most 1 MB that hide work a decoder that inflates everything would spend seconds
+// on: 134 chunks of text inflating to 7.5 MiB each, ICC profiles, unknown chunks, image data
+// running on with 1 GB of zeros. Each tile shows the 16 x 16 picture its icon holds. (What
+// each costs: build/bench/bench_png --benchmark_filter=Icon.)
+TEST_F(PromoPanelTest, HostileIconsShowTheirImageDecodingOnlyIt) {
+    namespace png = test_support::png;
+    const auto hostile = png::hostilePngs(ImageLoader::kMaxIconBytes);
+    std::string names, codes, icons;
+    for (size_t i = 0; i < hostile.size(); ++i) {
+        const std::string n = std::to_string(i);
+        names += "Game " + n + "|";
+        codes += "70" + n + "|";
+        icons += (i ? "|h" : "h") + n;
+        ASSERT_LE(hostile[i].bytes.size(), ImageLoader::kMaxIconBytes) << hostile[i].name;
+        server.serve("/ico/h" + n + ".png", {200, hostile[i].bytes, HttpServer::Reply::Mode::Normal, "image/png"});
+    }
+    server.serve(kIosList, names + codes + icons + "#5#0#noad");
+    launch();
+    auto panel = makePanel();
+
+    std::string error;
+    auto plain = ImageLoader::decodeIcon(png::file({png::kHostileSide, png::kHostileSide}, png::picture), nullptr, error);
+    ASSERT_TRUE(plain) << error;
+    ASSERT_EQ(gameNames(*panel), static_cast<int>(hostile.size()));
+    for (size_t i = 0; i < hostile.size(); ++i) {
+        SCOPED_TRACE(hostile[i].name);
+        auto tile = std::dynamic_pointer_cast<ImageLoader>(panel->getChildAt(2 + 2 * static_cast<int>(i)));
+        ASSERT_TRUE(tile);
+        ASSERT_EQ(tile->numChildren(), 1);
+        auto icon = std::dynamic_pointer_cast<platform::Bitmap>(tile->getChildAt(0));
+        ASSERT_TRUE(icon && icon->bitmapData());
+        EXPECT_EQ(png::pixelsOf(icon->bitmapData()->surface()), png::pixelsOf(plain->surface()));
+    }
 }
 
 TEST_F(PromoPanelTest, APressOnATileOpensTheStoreLinkOfEachForm) {

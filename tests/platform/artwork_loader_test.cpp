@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "tests/platform/artwork_fixture.h"
+#include "tests/test_support/png_maker.h"
 
 using namespace platform;
 using artwork_test::artworkError;
@@ -158,6 +159,27 @@ TEST(ArtworkLoader, VerticalGradientSpansTheBoxHeight) {
     EXPECT_NEAR(bottom.y, 100, 1e-9);
     EXPECT_NEAR(top.x, 200, 1e-9);
     EXPECT_EQ(fill.stops.at(1).ratio, 255);
+}
+
+// Bitmaps whose PNG hides work a decoder that inflates everything would do for minutes (text
+// inflating to 7.5 MiB a chunk, ICC profiles, unknown chunks, image data running on with 8 GiB
+// of zeros), each in 8.5 MB: the loader reads each as the 16 x 16 picture it holds, decoding no
+// more than the picture. (What each costs: build/bench/bench_png --benchmark_filter=Artwork.)
+TEST(ArtworkLoader, HostileBitmapsAreReadDecodingOnlyTheirImage) {
+    namespace png = test_support::png;
+    auto plain = BitmapData::fromPng(png::file({png::kHostileSide, png::kHostileSide}, png::picture));
+    ASSERT_TRUE(plain);
+    for (const auto& hostile : png::hostilePngs(17 * png::kMiB / 2)) {
+        SCOPED_TRACE(hostile.name);
+        ScratchAssets assets;
+        assets.write("a.json", R"({"symbols": [{"id": "P", "kind": "bitmap", "file": "pic.png"}]})");
+        assets.write("pic.png", hostile.bytes);
+        SymbolLibrary lib;
+        EXPECT_EQ(artworkError([&] { loadArtwork(assets.dir(), lib); }), "");
+        auto image = lib.image("pic.png");
+        ASSERT_TRUE(image);
+        EXPECT_EQ(png::pixelsOf(image->surface()), png::pixelsOf(plain->surface()));
+    }
 }
 
 }  // namespace
