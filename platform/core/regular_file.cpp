@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -21,30 +20,71 @@ std::string fileKind(mode_t mode) {
     return "something else";
 }
 
+std::string readFault() { return std::string("cannot read the file: ") + std::strerror(errno); }
+
 }  // namespace
 
-std::string readRegularFile(const std::string& path, std::size_t maxBytes, std::string& bytes) {
+RegularFile::RegularFile(const std::string& path) {
     struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) return std::string("cannot read the file: ") + std::strerror(errno);
-    if (!S_ISREG(st.st_mode)) return fileKind(st.st_mode) + ", not a regular file";
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::string("cannot read the file: ") + std::strerror(errno);
-    std::string fault;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) fault = "not a regular file";
-    else if (static_cast<uint64_t>(st.st_size) > maxBytes)
-        fault = std::to_string(st.st_size) + " bytes, more than " + std::to_string(maxBytes);
-    bytes.clear();
-    char buffer[65536];
-    while (fault.empty()) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fault = std::string("cannot read the file: ") + std::strerror(errno);
-        if (n <= 0) break;
-        bytes.append(buffer, static_cast<size_t>(n));
-        if (bytes.size() > maxBytes) fault = "grew beyond " + std::to_string(maxBytes) + " bytes while read";
+    if (::stat(path.c_str(), &st) != 0) {
+        fault_ = readFault();
+        return;
     }
-    ::close(fd);
-    return fault;
+    if (!S_ISREG(st.st_mode)) {
+        fault_ = fileKind(st.st_mode) + ", not a regular file";
+        return;
+    }
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+        fault_ = readFault();
+        return;
+    }
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        fault_ = "not a regular file";
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    size_ = static_cast<uint64_t>(st.st_size);
+}
+
+RegularFile::~RegularFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool RegularFile::readAt(uint64_t offset, std::size_t length, std::string& out) {
+    out.resize(length);
+    std::size_t got = 0;
+    while (fault_.empty() && got < length) {
+        ssize_t n = ::pread(fd_, out.data() + got, length - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fault_ = readFault();
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    out.resize(got);
+    return fault_.empty();
+}
+
+bool RegularFile::readAll(std::size_t maxBytes, std::string& out) {
+    out.clear();
+    if (fault_.empty() && size_ > maxBytes) fault_ = std::to_string(size_) + " bytes, more than " + std::to_string(maxBytes);
+    char buffer[65536];
+    while (fault_.empty()) {
+        ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fault_ = readFault();
+        if (n <= 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+        if (out.size() > maxBytes) fault_ = "grew beyond " + std::to_string(maxBytes) + " bytes while read";
+    }
+    return fault_.empty();
+}
+
+std::string readRegularFile(const std::string& path, std::size_t maxBytes, std::string& bytes) {
+    RegularFile file(path);
+    file.readAll(maxBytes, bytes);
+    return file.fault();
 }
 
 }  // namespace platform

@@ -108,12 +108,13 @@ void SoundService::loadFolder(const std::string& dir) {
                   std::to_string(kMaxSounds) + " sounds");
             break;
         }
-        std::string error;
-        auto data = loadWavFile(file.string(), &error);
-        if (data && data->samples.size() > kMaxSamples - samples) {
-            data = nullptr;
+        // The length the header announces is weighed against what is left before any sample
+        // is read: no more than the budget is ever read.
+        WavFile wav(file.string());
+        std::string error = wav.error();
+        if (error.empty() && wav.samples() > kMaxSamples - samples)
             error = "all the sounds together would be longer than " + std::to_string(kMaxSamples) + " samples";
-        }
+        auto data = error.empty() ? wav.read(&error) : nullptr;
         if (!data) {
             trace("sound: skipped " + file.filename().string() + ": " + error);
             continue;

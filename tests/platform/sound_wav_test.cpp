@@ -144,4 +144,63 @@ TEST(SoundWav, FolderSkipsMissingUnreadableAndGarbageFilesWithATraceLine) {
     fs::remove_all(dir);
 }
 
+// Bytes this process has read through system calls so far.
+uint64_t bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+// The sounds of a folder share one budget of samples, and each file's header is weighed against
+// what is left before its samples are read. Sparse files announcing the longest sound take no
+// disk space; read in full, thirty of them would cost seconds and hundreds of MB. Nor is a file
+// of nothing but empty chunks walked to its end.
+TEST(SoundWav, FolderWeighsEachHeaderAgainstTheBudgetLeftBeforeReadingItsSamples) {
+    namespace fs = std::filesystem;
+    platform::Runtime::reset();
+    auto& rt = platform::Runtime::current();
+    fs::path dir = fs::temp_directory_path() / ("tallimoo_sound_budget_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // 8-bit mono: a byte a sample. The samples are a hole in the file, read as silence.
+    auto sparse = [&](const std::string& name, uint64_t samples) {
+        const std::string head = wav(1, 1, 48000, 8, "", false, static_cast<int64_t>(samples));
+        std::ofstream((dir / name).string(), std::ios::binary) << head;
+        ASSERT_EQ(::truncate((dir / name).c_str(), static_cast<off_t>(head.size() + samples)), 0) << name;
+    };
+    const uint64_t max = platform::kMaxSamples;
+    sparse("a_most.wav", max - 10);
+    sparse("b_one_too_many.wav", 11);
+    sparse("c_the_rest.wav", 10);
+    for (int i = 0; i < 27; ++i) sparse("d_longest_" + std::to_string(10 + i) + ".wav", max);
+    sparse("e_too_long.wav", max + 1);
+    // A header and then a hole: empty chunks all the way to the end, 100 MB of them.
+    std::ofstream((dir / "f_empty_chunks.wav").string(), std::ios::binary) << std::string("RIFF\0\0\0\0WAVE", 12);
+    ASSERT_EQ(::truncate((dir / "f_empty_chunks.wav").c_str(), 100 << 20), 0);
+
+    auto& service = platform::SoundService::current();
+    service.install(rt, std::make_shared<platform::SilentAudioDevice>());
+    const uint64_t before = bytesRead();
+    service.loadFolder(dir.string());
+    const uint64_t read = bytesRead() - before;
+
+    EXPECT_DOUBLE_EQ(service.sound("a_most")->length(), (max - 10) * 1000.0 / 48000);
+    EXPECT_DOUBLE_EQ(service.sound("c_the_rest")->length(), 10 * 1000.0 / 48000);
+    const std::string overBudget = ": all the sounds together would be longer than " + std::to_string(max) + " samples";
+    std::vector<std::string> skipped;
+    for (const auto& line : rt.traceLines())
+        if (line.rfind("sound: skipped ", 0) == 0) skipped.push_back(line.substr(15));
+    ASSERT_EQ(skipped.size(), 30u);
+    EXPECT_EQ(skipped.front(), "b_one_too_many.wav" + overBudget);
+    EXPECT_EQ(skipped.at(1), "d_longest_10.wav" + overBudget);
+    EXPECT_EQ(skipped.at(28), "e_too_long.wav: too long");
+    EXPECT_EQ(skipped.at(29), "f_empty_chunks.wav: more than 100 chunks before the sound data");
+    // The samples kept, and no more than a kilobyte of header for each file.
+    EXPECT_LE(read, max + 32 * 1024) << "bytes read";
+    fs::remove_all(dir);
+}
+
 }  // namespace
