@@ -7,7 +7,6 @@
 #include <cairo.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
