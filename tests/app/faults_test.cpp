@@ -97,11 +97,12 @@ protected:
     std::string err;
 };
 
-// Without a display the window program stops before it opens the audio output or starts the
-// game: one line says why, and nothing is written to the store.
+// Without a display the window program cannot start: it stops before it opens the audio output
+// or starts the game, with one line that says why and the status of a program that cannot start
+// (2, as for a file it cannot use), and nothing is written to the store.
 TEST_F(Faults, NoDisplayEndsWithOneLineBeforeAnythingElse) {
     ScopedEnv env({{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}});
-    EXPECT_EQ(run({"--store-dir", (dir / "store").string()}), 1);
+    EXPECT_EQ(run({"--store-dir", (dir / "store").string()}), 2);
     EXPECT_EQ(err, "tallimoo: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
     EXPECT_FALSE(fs::exists(dir / "store"));
 }
@@ -276,7 +277,7 @@ TEST_F(Faults, ArtworkFolderMissingAFile) {
         {"main.json", 2, "main.json: missing file"},
         {"tasks/task3.json", 2, "tasks/task3.json: missing file"},
         {"sounds/knock.wav", 2, "missing sound \"knock\""},
-        {"manifest.json", 0, ""},  // then every symbol file in the folder is read
+        {"manifest.json", 2, "assets: the folder has no manifest.json"},  // its symbol files are not looked for
     };
     for (const auto& c : cases) {
         fs::path assets = dir / "assets";
