@@ -37,9 +37,9 @@ public:
 
     // Takes the values of the current settings (start of a run, tests).
     static void applySettings();
-    // Opens the local store in `folder` (empty: the user's data folder) as shareobjstatic and
-    // drops stored keys that cannot be used: "Ad_y" must be a whole number that usableAdY
-    // accepts, "Ad_ID" a well-formed identifier or null.
+    // Opens the local store in `folder` (empty: the user's data folder; without one the store is
+    // kept for this run only) as shareobjstatic and drops stored keys that cannot be used: "Ad_y"
+    // must be a whole number that usableAdY accepts, "Ad_ID" a well-formed identifier or null.
     static void openStore(const std::string& folder);
     // Applies the stored "Ad_y" and "Ad_ID" and traces "<Ad_y>====<Ad_ID>". Once per launch.
     static void ConfigUpdate();

@@ -25,11 +25,12 @@ std::vector<std::string> splitAt(const std::string& text, char separator) {
     }
 }
 
-// The offset field truncated toward zero, when it is a number that keeps the buttons on the
-// stage (white space around it is ignored; an empty field reads as 0).
+// The offset field as a whole number: read as a number (white space around it ignored) and
+// truncated toward zero; an empty, missing or non-numeric field gives 0. None when the offset
+// would put the buttons off the stage.
 std::optional<int32_t> readOffset(const std::string& field) {
     double d = platform::Value(field).toNumber();
-    if (!std::isfinite(d)) return std::nullopt;
+    if (std::isnan(d)) d = 0;
     d = std::trunc(d);
     if (!gameconfig::usableAdY(d)) return std::nullopt;
     return static_cast<int32_t>(d);
@@ -98,25 +99,27 @@ void moregame::completeHandler(const std::string& reply) {
     if (reply.find('#') == std::string::npos) return;
     std::vector<std::string> fields = splitAt(reply, '#');
     Ad_List = fields[0];
-    // Field 1, the rating setting, is not used. Each setting the reply holds is stored when it is
-    // good; one that is missing or damaged leaves the stored value as it is.
-    std::optional<int32_t> offset;
-    if (fields.size() > 2) {
-        offset = readOffset(fields[2]);
-        if (!offset) platform::trace("promotion reply: the offset is not a usable number; the stored one stays");
-    }
-    std::optional<std::string> adId;
+    // Field 1, the rating setting, is not used. A missing field 2 is an offset of 0, and a missing
+    // field 3 is stored as no value: the next launch then keeps the built-in identifier. A value
+    // that fails its check (an offset that would put the buttons off the stage, an identifier
+    // that is not well formed) is refused, and the stored one stays.
+    std::optional<int32_t> offset = readOffset(fields.size() > 2 ? fields[2] : "");
+    if (!offset) platform::trace("promotion reply: the offset would put the buttons off the stage; the stored one stays");
+    std::optional<platform::Value> adId = platform::Value(nullptr);
     if (fields.size() > 3) {
         // A server file that ends with a line break is the common case: white space around the
         // identifier is not part of it.
         std::string id = trimmed(fields[3]);
-        if (gameconfig::wellFormedAdId(id)) adId = id;
-        else platform::trace("promotion reply: the ad identifier is not well formed; the stored one stays");
+        if (gameconfig::wellFormedAdId(id)) adId = platform::Value(id);
+        else {
+            adId.reset();
+            platform::trace("promotion reply: the ad identifier is not well formed; the stored one stays");
+        }
     }
     auto& store = gameconfig::shareobjstatic;
     if (store && (offset || adId)) {
         if (offset) store->set("Ad_y", platform::Value(static_cast<double>(*offset)));
-        if (adId) store->set("Ad_ID", platform::Value(*adId));
+        if (adId) store->set("Ad_ID", *adId);
         store->flush();
     }
     if (offset) gameconfig::Ad_y = *offset;

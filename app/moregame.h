@@ -9,12 +9,14 @@
 // game's store page when pressed.
 //
 // What comes from the network is checked before use: only a whole 2xx reply of at most
-// kMaxReplyBytes counts; each setting the reply holds is stored only when its field is good (an
-// offset that keeps the buttons on the stage, a well-formed identifier, white space around it
-// not counted), so a bad or short reply never replaces good stored values with bad ones; a list
-// that is not whole triples shows no strip; the strip shows only the games that fit across the
-// stage, each name cut to kMaxNameChars characters, the icons together within kMaxIconsBytes
-// decoded; codes and icon names are percent-encoded into the addresses they go into.
+// kMaxReplyBytes counts. Of a reply that holds a "#", the offset is stored and applied, 0 when its
+// field is missing, empty or not a number, and the identifier is stored, as no value when its
+// field is missing; an offset that would put the buttons off the stage, or an identifier that is
+// not well formed (white space around it not counted), is refused and leaves the stored one as it
+// was. A list that is not whole triples shows no strip; the strip shows only the games that fit
+// across the stage, each name cut to kMaxNameChars characters, the icons together within
+// kMaxIconsBytes decoded; codes and icon names are percent-encoded into the addresses they go
+// into.
 #pragma once
 
 #include <cstddef>

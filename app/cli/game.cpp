@@ -32,7 +32,9 @@ void installAds(bool headless) {
 
 }  // namespace
 
-bool startGame(const GameSetup& setup, std::string& error) {
+bool startGame(const GameSetup& setup, std::string& error) { return loadGame(setup, error) && startLoadedGame(setup, error); }
+
+bool loadGame(const GameSetup& setup, std::string& error) {
     auto& rt = platform::Runtime::current();
     try {
         registerClasses(rt.classes());
@@ -42,6 +44,11 @@ bool startGame(const GameSetup& setup, std::string& error) {
         error = std::string("artwork error: ") + e.what();
         return false;
     }
+    return true;
+}
+
+bool startLoadedGame(const GameSetup& setup, std::string& error) {
+    auto& rt = platform::Runtime::current();
     gameconfig::applySettings();
     // The stored settings apply before any screen is built: the ads' start-up applies them as the
     // document class starts.

@@ -1,6 +1,7 @@
 #include "app/cli/program.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csignal>
@@ -66,6 +67,14 @@ std::string readNamedFile(const std::string& what, const std::string& path) {
 void checkFolder(const std::string& what, const std::string& path) {
     std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(path.c_str()), &closedir);
     if (!folder) throw FileError(what, path, errno);
+}
+
+// The store's folder is a folder, or nothing yet: it is made when the store is first written.
+void checkStoreFolder(const std::string& path) {
+    struct stat st{};
+    int error = ::stat(path.c_str(), &st) == 0 ? (S_ISDIR(st.st_mode) ? 0 : ENOTDIR) : errno;
+    if (error != 0 && error != ENOENT)
+        throw std::runtime_error("cannot use store folder " + path + ": " + std::strerror(error));
 }
 
 // Sounds play on the window's audio output, or silently on the virtual clock in headless mode.
@@ -162,6 +171,7 @@ int runProgram(const std::vector<std::string>& args) {
         }
         if (!options.script.empty()) scriptText = readNamedFile("script", options.script);
         if (!options.assetsDir.empty()) checkFolder("assets", options.assetsDir);
+        if (!options.storeDir.empty()) checkStoreFolder(options.storeDir);
     } catch (const std::runtime_error& e) {
         std::cerr << "tallimoo: " << e.what() << "\n";
         return 2;
@@ -178,25 +188,30 @@ int runProgram(const std::vector<std::string>& args) {
     rt.seed(options.seedGiven ? options.seed : (options.headless ? 1 : static_cast<uint64_t>(time(nullptr))));
     rt.setTraceEcho(options.trace);
 
-    // The window before the sound: without a display the program stops here with one clear
-    // message, before the audio drivers are probed (they print complaints of their own).
+    // The window and the artwork before the sound: without a display, or with a folder that is
+    // not artwork, the program stops with one clear message before the audio drivers are probed
+    // (they print complaints of their own) and before any sound file is read.
     std::unique_ptr<platform::WindowBackend> window;
     if (!options.headless) {
         window = std::make_unique<platform::WindowBackend>(rt);
         std::string error;
         if (!window->open(&error)) {
             std::cerr << "tallimoo: " << error << "\n";
-            return 1;
+            return 2;
         }
     }
 
     GameSetup setup;
     setup.assetsDir = options.assetsDir.empty() ? std::string(TALLIMOO_ASSETS_DIR) : options.assetsDir;
-    installSound(options.headless, options.trace, setup.assetsDir);
     setup.storeDir = options.storeDir;
     setup.headless = options.headless;
     std::string error;
-    if (!startGame(setup, error)) {
+    if (!loadGame(setup, error)) {
+        std::cerr << "tallimoo: " << error << "\n";
+        return 2;
+    }
+    installSound(options.headless, options.trace, setup.assetsDir);
+    if (!startLoadedGame(setup, error)) {
         std::cerr << "tallimoo: " << error << "\n";
         return 2;
     }

@@ -29,7 +29,8 @@ ProgramOptions parseOptions(const std::vector<std::string>& args);
 std::string usageText();
 
 // Runs the program; returns the exit status (0 fine, 1 a failed expectation, 2 a usage, script
-// or artwork error).
+// or artwork error, a file or folder named on the command line that cannot be used, or a window
+// that cannot open).
 int runProgram(const std::vector<std::string>& args);
 
 }  // namespace app

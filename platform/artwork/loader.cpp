@@ -440,29 +440,22 @@ json parseFile(const fs::path& path, const std::string& shown, Loaded& loaded) {
     }
 }
 
+// The symbol files that the folder's manifest lists. Nothing else in the folder is looked at: a
+// folder without a manifest is not artwork, whatever else it holds.
 std::vector<std::string> listFiles(const fs::path& dir, const std::string& dirShown, Loaded& loaded) {
-    fs::path manifest = dir / "manifest.json";
-    std::vector<std::string> files;
     std::error_code ec;
-    if (fs::exists(manifest, ec)) {
-        std::string shown = dirShown + "/manifest.json";
-        Where w{shown, ""};
-        json m = parseFile(manifest, shown, loaded);
-        expectObject(w, m, "the manifest");
-        allowKeys(w, m, {"files"}, "the manifest");
-        if (!m.contains("files")) w.fail("the manifest needs \"files\"");
-        for (const auto& f : expectArray(w, m["files"], "files")) files.push_back(string(w, f, "a file name"));
-        return files;
-    }
-    Where w{dirShown, ""};
-    if (!fs::is_directory(dir, ec)) w.fail("no such assets folder");
-    fs::recursive_directory_iterator it(dir, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec) && it->path().extension() == ".json")
-            files.push_back(it->path().lexically_relative(dir).generic_string());
-    }
-    if (ec) w.fail("cannot list the folder: " + ec.message());
-    std::sort(files.begin(), files.end());
+    if (!fs::is_directory(dir, ec)) Where{dirShown, ""}.fail("no such assets folder");
+    fs::path manifest = dir / "manifest.json";
+    if (!fs::exists(fs::symlink_status(manifest, ec)))
+        Where{dirShown, ""}.fail("the folder has no manifest.json, the list of its symbol files");
+    std::string shown = dirShown + "/manifest.json";
+    Where w{shown, ""};
+    json m = parseFile(manifest, shown, loaded);
+    expectObject(w, m, "the manifest");
+    allowKeys(w, m, {"files"}, "the manifest");
+    if (!m.contains("files")) w.fail("the manifest needs \"files\"");
+    std::vector<std::string> files;
+    for (const auto& f : expectArray(w, m["files"], "files")) files.push_back(string(w, f, "a file name"));
     return files;
 }
 

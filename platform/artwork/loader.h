@@ -30,8 +30,8 @@ struct ArtworkLimits {
 };
 
 // Loads every symbol file of an assets folder into `lib`: the files listed in
-// `assetsDir/manifest.json` ({"files": [...]}) or, without a manifest, every .json file under
-// the folder (in name order). Images named by bitmap symbols are read too.
+// `assetsDir/manifest.json` ({"files": [...]}), and nothing else of the folder; a folder without
+// a manifest is refused. Images named by bitmap symbols are read too.
 // Throws ArtworkError, one line naming the file, the symbol and the fault: an unreadable file or
 // one that is not a regular file, malformed JSON (with line and column), a value of the wrong
 // type or out of range, an unknown key or symbol kind, a duplicated symbol id or label, a missing

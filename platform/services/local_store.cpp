@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/core/escape_controls.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/runtime.h"
 
 namespace platform {
@@ -70,13 +70,19 @@ std::string LocalStore::defaultFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "tallimoo").string();
     if (const char* home = std::getenv("HOME"); home && *home)
         return (fs::path(home) / ".local" / "share" / "tallimoo").string();
-    return "tallimoo";
+    return "";
 }
 
 std::shared_ptr<LocalStore> LocalStore::open(const std::string& name, const std::string& folder) {
     auto store = std::make_shared<LocalStore>();
     store->name_ = name;
     store->folder_ = folder.empty() ? defaultFolder() : folder;
+    if (store->folder_.empty()) {
+        std::string line = "local store " + name + ": neither XDG_DATA_HOME nor HOME is set; the settings are kept for this run only";
+        trace(line);
+        std::cerr << "tallimoo: " << escapeControls(line) << "\n";
+        return store;
+    }
     store->path_ = (fs::path(store->folder_) / (name + ".json")).string();
     store->load();
     return store;
@@ -85,19 +91,16 @@ std::shared_ptr<LocalStore> LocalStore::open(const std::string& name, const std:
 void LocalStore::load() {
     std::error_code ec;
     if (!fs::exists(path_, ec)) return;  // first launch
+    // Opened once, without waiting, and checked on the open file: what is read is the regular
+    // file that was checked, within the bound, even if the name is swapped meanwhile.
+    std::string text;
+    std::string fault = readRegularFile(path_, kMaxFileBytes, text);
     auto ignore = [this](const std::string& why) {
         data_.clear();
         trace("local store " + path_ + " ignored: " + why);
     };
-    auto size = fs::file_size(path_, ec);
-    if (ec) return ignore("cannot read it");
-    if (size > kMaxFileBytes) return ignore("too large");
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return ignore("cannot read it");
-    std::stringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return ignore("cannot read it");
-    json doc = json::parse(text.str(), nullptr, false);
+    if (!fault.empty()) return ignore(fault);
+    json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) return ignore("not valid JSON");
     if (!doc.is_object()) return ignore("not a JSON object");
     for (const auto& [key, entry] : doc.items()) {
@@ -122,20 +125,27 @@ bool LocalStore::set(const std::string& key, const Value& value) {
 }
 
 bool LocalStore::flush() {
+    if (!persistent()) return false;  // kept for this run only, as said when it was opened
     json doc = json::object();
     for (const auto& [key, value] : data_) doc[key] = toJson(value);
     std::string bytes = doc.dump(2) + "\n";
 
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
     // Said on stderr as well as in the trace: the player's settings now live only as long as
     // this run, and the file keeps what it held before.
     auto fail = [&](const char* step) {
         std::string line = "local store " + path_ + " not written: " + step + ": " + std::strerror(errno);
         trace(line);
-        std::cerr << "tallimoo: " << line << " (an earlier file is left as it was)\n";
+        std::cerr << "tallimoo: " << escapeControls(line) << " (an earlier file is left as it was)\n";
         return false;
     };
+    // The folder's own failure is the cause to name (permission denied, say), not the missing
+    // folder that the next step would meet.
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    if (ec) {
+        errno = ec.value();
+        return fail("create the folder");
+    }
     // The temporary file gets a fresh name and is created exclusively: others may write to the
     // folder, and a link planted at a known name would be followed, a leftover entry would block.
     std::string temp = (fs::path(folder_) / ("." + name_ + ".json.XXXXXX")).string();

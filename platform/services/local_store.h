@@ -2,13 +2,17 @@
 // JSON object in a file "<name>.json" in a folder.
 //
 // Values are numbers, texts or no value (null), and the three stay apart. The file is read
-// once, when the store is opened; a missing file is an empty store, and a file that cannot be
-// read or parsed is ignored with one trace line (the store starts empty). Entries of another
+// once, when the store is opened, as a regular file within kMaxFileBytes (a FIFO or a device at
+// its name is never waited on or read); a missing file is an empty store, and a file that cannot
+// be read or parsed is ignored with one trace line (the store starts empty). Entries of another
 // kind (objects, arrays, booleans) or of absurd size are dropped one by one. flush() writes the
 // whole store atomically: a temporary file of a fresh name, created exclusively in the same
 // folder (readable by the user only), fsync, rename over the old one. Nothing planted in the
 // folder is followed: a link at the store's own name is replaced, not written through. A failed
-// write leaves the old file as it was and is traced and said on stderr.
+// write leaves the old file as it was and is traced and said on stderr, with its cause.
+//
+// Without a folder (none given, and neither XDG_DATA_HOME nor HOME set) the store is kept in
+// memory for this run only, which is said once when it is opened; flush() then writes nothing.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +32,8 @@ public:
 
     // Opens the store `name` in `folder` (empty: defaultFolder()) and reads its file.
     static std::shared_ptr<LocalStore> open(const std::string& name, const std::string& folder = {});
-    // $XDG_DATA_HOME/tallimoo, else ~/.local/share/tallimoo, else "./tallimoo".
+    // $XDG_DATA_HOME/tallimoo, else ~/.local/share/tallimoo; "" when neither variable is set (or
+    // both are empty): the current folder is no place for the player's settings.
     static std::string defaultFolder();
 
     // The stored value, or undefined when the key is not stored.
@@ -40,9 +45,12 @@ public:
     void remove(const std::string& key) { data_.erase(key); }
     const std::map<std::string, Value>& entries() const { return data_; }
 
-    // Writes the store to its file. Returns whether the write succeeded.
+    // Writes the store to its file. Returns whether the write succeeded (false for a store kept
+    // in memory only).
     bool flush();
 
+    // Whether the store has a file; false when it is kept for this run only.
+    bool persistent() const { return !path_.empty(); }
     const std::string& path() const { return path_; }
     const std::string& folder() const { return folder_; }
 

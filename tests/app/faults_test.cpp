@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -95,11 +97,12 @@ protected:
     std::string err;
 };
 
-// Without a display the window program stops before it opens the audio output or starts the
-// game: one line says why, and nothing is written to the store.
+// Without a display the window program cannot start: it stops before it opens the audio output
+// or starts the game, with one line that says why and the status of a program that cannot start
+// (2, as for a file it cannot use), and nothing is written to the store.
 TEST_F(Faults, NoDisplayEndsWithOneLineBeforeAnythingElse) {
     ScopedEnv env({{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}});
-    EXPECT_EQ(run({"--store-dir", (dir / "store").string()}), 1);
+    EXPECT_EQ(run({"--store-dir", (dir / "store").string()}), 2);
     EXPECT_EQ(err, "tallimoo: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
     EXPECT_FALSE(fs::exists(dir / "store"));
 }
@@ -143,21 +146,90 @@ TEST_F(Faults, NoSoundCardShowsOnlyTheGamesOwnLine) {
 }
 
 // The store is written when the promotion server's reply brings new settings. A folder that
-// cannot be written leaves the game running and says so.
+// cannot be made leaves the game running and says why it cannot: here its parent may not be
+// written to. Run as another user than the superuser, whom permissions do not hold back.
 TEST_F(Faults, UnwritableStoreFolderIsSaidAndTheGameRunsOn) {
     test_support::HttpServer server;
     server.serve("/gamead/adnew0113.asp?OsType=IOS&code=615274093", "Kitty|101|kitty#5#12#noad");
     std::ofstream(dir / "config.json") << R"({"promoHost": ")" + server.host() + R"("})";
     std::ofstream(dir / "script.txt") << "until exists gametxt0 500\nframes 5\ntap play_mc\nexpect label game\n";
-    std::ofstream(dir / "blocked") << "a file where the store's folder should be";
+    const auto readAndEnter = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(dir, readAndEnter | fs::perms::owner_write);
+    fs::create_directory(dir / "locked");
+    fs::permissions(dir / "locked", readAndEnter);
+    const fs::path store = dir / "locked" / "store";
 
-    int status = run({"--headless", "--config", (dir / "config.json").string(), "--script",
-                      (dir / "script.txt").string(), "--store-dir", (dir / "blocked" / "store").string()});
-    EXPECT_EQ(status, 0) << err;
-    EXPECT_NE(err.find("tallimoo: local store " + (dir / "blocked" / "store" / "Pemberlo.json").string() +
-                       " not written"),
-              std::string::npos)
-        << err;
+    auto child = test_support::runInChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 77;
+        freshProgram();
+        return app::runProgram({"--headless", "--config", (dir / "config.json").string(), "--script",
+                                (dir / "script.txt").string(), "--store-dir", store.string()});
+    });
+    ASSERT_TRUE(WIFEXITED(child.waitStatus)) << "ended by signal " << WTERMSIG(child.waitStatus);
+    if (WEXITSTATUS(child.waitStatus) == 77) GTEST_SKIP() << "cannot leave the superuser here";
+    EXPECT_EQ(WEXITSTATUS(child.waitStatus), 0) << child.err;
+    EXPECT_EQ(child.err, "tallimoo: local store " + (store / "Pemberlo.json").string() +
+                             " not written: create the folder: Permission denied (an earlier file is left as it was)\n");
+}
+
+// With no home to keep the store in, the game takes the server's settings for this run, says in
+// one line that they are not kept, and writes nothing into the folder it was started from.
+TEST_F(Faults, WithoutAHomeTheSettingsLastForTheRun) {
+    test_support::HttpServer server;
+    server.serve("/gamead/adnew0113.asp?OsType=IOS&code=615274093", "Kitty|101|kitty#5#12#noad");
+    std::ofstream(dir / "config.json") << R"({"promoHost": ")" + server.host() + R"("})";
+    std::ofstream(dir / "script.txt") << "until exists gametxt0 500\nexpect trace 12====\n";
+    fs::create_directory(dir / "started-here");
+
+    auto child = test_support::runInChild([&] {
+        ::unsetenv("HOME");
+        ::unsetenv("XDG_DATA_HOME");
+        if (::chdir((dir / "started-here").c_str()) != 0) return 100;
+        freshProgram();
+        return app::runProgram({"--headless", "--config", (dir / "config.json").string(), "--script",
+                                (dir / "script.txt").string()});
+    });
+    ASSERT_TRUE(WIFEXITED(child.waitStatus)) << "ended by signal " << WTERMSIG(child.waitStatus);
+    EXPECT_EQ(WEXITSTATUS(child.waitStatus), 0) << child.err;
+    EXPECT_EQ(child.err,
+              "tallimoo: local store Pemberlo: neither XDG_DATA_HOME nor HOME is set; the settings are kept for this run only\n");
+    EXPECT_TRUE(fs::is_empty(dir / "started-here"));
+}
+
+// Whatever stands at the store's name, the game starts: a FIFO that no one writes to is not
+// waited on, a huge file is not read, and the stored settings are those of a first launch. In a child process that an alarm ends, so that a start that waits fails the
+// test instead of hanging it.
+TEST_F(Faults, AStoreThatIsNotASmallRegularFileDoesNotHoldUpTheStart) {
+    const fs::path store = dir / "store", file = store / "Pemberlo.json";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "a FIFO, not a regular file"},
+        {"a sparse file of 4 GiB", [&] {
+             std::ofstream(file) << R"({"Ad_y": 40})";
+             fs::resize_file(file, 4ull << 30);
+         },
+         "4294967296 bytes, more than 1048576"},
+    };
+    std::ofstream(dir / "script.txt") << "frames 3\nexpect trace 0====\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(store);
+        fs::create_directories(store);
+        c.make();
+        auto child = test_support::runInChild([&] {
+            ::alarm(20);
+            freshProgram();
+            return app::runProgram({"--headless", "--trace", "--script", (dir / "script.txt").string(), "--store-dir", store.string()});
+        });
+        ASSERT_TRUE(WIFEXITED(child.waitStatus)) << "ended by signal " << WTERMSIG(child.waitStatus);
+        EXPECT_EQ(WEXITSTATUS(child.waitStatus), 0) << child.err;
+        EXPECT_NE(child.err.find("local store " + file.string() + " ignored: " + c.fault + "\n"), std::string::npos) << child.err;
+    }
 }
 
 // A full disk: the write fails part way (here at the file size limit, which needs no root, in a
@@ -205,7 +277,7 @@ TEST_F(Faults, ArtworkFolderMissingAFile) {
         {"main.json", 2, "main.json: missing file"},
         {"tasks/task3.json", 2, "tasks/task3.json: missing file"},
         {"sounds/knock.wav", 2, "missing sound \"knock\""},
-        {"manifest.json", 0, ""},  // then every symbol file in the folder is read
+        {"manifest.json", 2, "assets: the folder has no manifest.json"},  // its symbol files are not looked for
     };
     for (const auto& c : cases) {
         fs::path assets = dir / "assets";

@@ -82,9 +82,9 @@ TEST(Program, ExitStatusForGoodAndBadInput) {
     }
 }
 
-// A file or folder named on the command line that cannot be read is one line naming it, whole,
+// A file or folder named on the command line that cannot be used is one line naming it, whole,
 // with the reason, and exit status 2; the usage text is for mistakes in the options.
-TEST(Program, FilesThatCannotBeReadAreOneLine) {
+TEST(Program, FilesThatCannotBeUsedAreOneLine) {
     fs::path dir = fs::temp_directory_path() / "tallimoo_program_test";
     std::string goodScript = writeTemp("lines.txt", "frames 1\n");
     std::string folder = (dir / "a folder").string();
@@ -92,6 +92,14 @@ TEST(Program, FilesThatCannotBeReadAreOneLine) {
     std::string missing = (dir / "missing" / "file.txt").string();
     std::string underAFile = goodScript + "/file.txt";
     std::string notAnObject = writeTemp("list.json", "[1, 2]");
+    std::string cutShort = writeTemp("cut.json", "{\"adId\": ");
+    std::string badLiteral = writeTemp("literal.json", "{\n  \"adId\": \"x\",\n  \"osType\": IOS\n}\n");
+    std::string hugeNumber = writeTemp("overflow.json", "{\n  \"screenResolutionX\": 1e999\n}");
+    std::string emptyFolder = (dir / "empty").string();
+    fs::create_directories(emptyFolder);
+    std::string noManifest = (dir / "not artwork").string();
+    fs::create_directories(noManifest + "/screens");
+    writeTemp("not artwork/screens/start.json", "{\"symbols\": []}");
 
     struct Case {
         const char* what;
@@ -109,9 +117,25 @@ TEST(Program, FilesThatCannotBeReadAreOneLine) {
         {"a folder as the config", {"--config", folder}, "cannot read config " + folder + ": Is a directory"},
         {"a config that is not settings", {"--headless", "--config", notAnObject},
          "config " + notAnObject + ": the settings must be a JSON object"},
+        {"a config cut short", {"--headless", "--config", cutShort},
+         "config " + cutShort + ": malformed JSON at line 1, column 10: syntax error while parsing value - unexpected end of "
+                                "input; expected '[', '{', or a literal"},
+        {"a config with a bare word", {"--config", badLiteral},
+         "config " + badLiteral + ": malformed JSON at line 3, column 13: syntax error while parsing value - invalid literal; "
+                                  "last read: '\"osType\": I'"},
+        {"a config with a number too large", {"--config", hugeNumber},
+         "config " + hugeNumber + ": malformed JSON at line 2, column 28: number overflow parsing '1e999'"},
         {"a missing artwork folder", {"--headless", "--frames", "1", "--assets", "/nonexistent"},
          "cannot read assets /nonexistent: No such file or directory"},
         {"a file as the artwork folder", {"--assets", goodScript}, "cannot read assets " + goodScript + ": Not a directory"},
+        {"an empty artwork folder", {"--headless", "--frames", "1", "--assets", emptyFolder},
+         "artwork error: empty: the folder has no manifest.json, the list of its symbol files"},
+        {"symbol files without a manifest are not looked for", {"--headless", "--frames", "1", "--assets", noManifest},
+         "artwork error: not artwork: the folder has no manifest.json, the list of its symbol files"},
+        {"a file as the store folder", {"--headless", "--frames", "1", "--store-dir", goodScript},
+         "cannot use store folder " + goodScript + ": Not a directory"},
+        {"a store folder under a file", {"--store-dir", underAFile}, "cannot use store folder " + underAFile + ": Not a directory"},
+        {"a device as the store folder", {"--store-dir", "/dev/null"}, "cannot use store folder /dev/null: Not a directory"},
         {"a script that never ends", {"--headless", "--script", "/dev/zero"}, "cannot read script /dev/zero: File too large"},
         {"a config that never ends", {"--config", "/dev/zero"}, "cannot read config /dev/zero: File too large"},
     };

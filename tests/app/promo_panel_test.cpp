@@ -83,6 +83,12 @@ protected:
         gameconfig::ConfigUpdate();
         http = HttpClient::install(Runtime::current());
     }
+    // The next launch, with the store file as the last run left it.
+    void nextLaunch() {
+        gameconfig::applySettings();
+        gameconfig::openStore(dir.string());
+        gameconfig::ConfigUpdate();
+    }
 
     // Frames as the headless mode runs them, until every transfer has ended (or `frames` ran).
     void runFrames(int frames = 100000) {
@@ -158,41 +164,51 @@ TEST_F(PromoPanelTest, RequestPathAndQueryForEachPlatformWithValuesEncoded) {
     }
 }
 
+// Each reply from a launch with stored offset 25 and identifier "ca-app-pub-1/11": what the store
+// holds afterwards, what the run applies at once, and what the next launch uses. The reply's
+// offset is always stored (0 for a missing, empty or non-numeric field) and its identifier too
+// (no value when the field is missing, which the next launch takes as the built-in identifier);
+// only a value that fails its check leaves the stored one.
 TEST_F(PromoPanelTest, RepliesAndTheStoredValuesAfterEach) {
     using Mode = HttpServer::Reply::Mode;
     const std::string hugeList = std::string(70000, 'x') + "|c|i#5#30#noad";
+    const std::string builtIn = app::Settings::builtIn().adId;
+    const std::string before = "ca-app-pub-1/11";
+    const char* noValue = nullptr;
     struct Case {
         const char* what;
         HttpServer::Reply reply;
         int32_t storedY;        // in the store file afterwards
-        std::string storedId;
+        const char* storedId;   // null: stored as no value
         int32_t adY;            // gameconfig::Ad_y afterwards
+        std::string nextId;     // gameconfig::Ad_ID at the next launch
         int games;              // names in the strip
         bool offsetTraced;      // the "<Ad_y>====<Ad_ID>" line follows the reply
-        const char* host = nullptr;  // another server than the fixture's
     } cases[] = {
-        {"a whole reply", {200, "A|B|c1|c2|i1|i2#5#30#ca-app-pub-9/99"}, 30, "ca-app-pub-9/99", 30, 2, true},
-        {"noad and a negative offset", {200, "A|c|i#5#-20#noad"}, -20, "noad", -20, 1, true},
-        {"no #: nothing for the program", {200, "A|c|i"}, 25, "ca-app-pub-1/11", 25, 0, false},
-        {"# alone: no setting in it, the store stays", {200, "#"}, 25, "ca-app-pub-1/11", 25, 0, true},
-        {"two fields: the strip, the store stays", {200, "A|c|i#5"}, 25, "ca-app-pub-1/11", 25, 1, true},
-        {"three fields: the offset is stored and applied", {200, "A|B|C#1#30"}, 30, "ca-app-pub-1/11", 30, 1, true},
-        {"an empty identifier keeps the stored one", {200, "A|c|i#5#30#"}, 30, "ca-app-pub-1/11", 30, 1, true},
-        {"not whole triples: no strip", {200, "A|B|c1|c2|i1#5#30#noad"}, 30, "noad", 30, 0, true},
-        {"a trailing line break is not part of the identifier", {200, "A|c|i#5#30#ca-app-pub-9/99\n"}, 30, "ca-app-pub-9/99", 30, 1, true},
-        {"spaces and CR LF around the identifier", {200, "A|c|i#5#30# ca-app-pub-9/99 \r\n"}, 30, "ca-app-pub-9/99", 30, 1, true},
-        {"white space inside the identifier spoils it", {200, "A|c|i#5#30#ca-app pub\n"}, 30, "ca-app-pub-1/11", 30, 1, true},
-        {"white space around the offset", {200, "A|c|i#5# 30\r\n#noad"}, 30, "noad", 30, 1, true},
-        {"an offset that is not a number", {200, "A|c|i#5#abc#noad"}, 25, "noad", 25, 1, true},
-        {"an offset that pushes buttons off the stage", {200, "A|c|i#5#500#noad"}, 25, "noad", 25, 1, true},
-        {"a fractional offset is truncated toward zero", {200, "A|c|i#5#-12.9#noad"}, -12, "noad", -12, 1, true},
-        {"an empty offset is 0", {200, "A|c|i#5##noad"}, 0, "noad", 0, 1, true},
-        {"fields after the fourth are ignored", {200, "A|c|i#5#30#noad#x|y|z#w"}, 30, "noad", 30, 1, true},
-        {"a list without |: settings but no strip", {200, "Solo#5#30#noad"}, 30, "noad", 30, 0, true},
-        {"an error status", {500, "A|c|i#5#30#noad"}, 25, "ca-app-pub-1/11", 25, 0, false},
-        {"not found", {404, "A|c|i#5#30#noad"}, 25, "ca-app-pub-1/11", 25, 0, false},
-        {"a huge body", {200, hugeList}, 25, "ca-app-pub-1/11", 25, 0, false},
-        {"closed in the middle of the reply", {200, "A|B|c1|c2|i1|i2#5#30#noad", Mode::CloseMidway}, 25, "ca-app-pub-1/11", 25, 0, false},
+        {"a whole reply", {200, "A|B|c1|c2|i1|i2#5#30#ca-app-pub-9/99"}, 30, "ca-app-pub-9/99", 30, "ca-app-pub-9/99", 2, true},
+        {"noad and a negative offset", {200, "A|c|i#5#-20#noad"}, -20, "noad", -20, builtIn, 1, true},
+        {"no #: nothing for the program", {200, "A|c|i"}, 25, before.c_str(), 25, before, 0, false},
+        {"# alone: offset 0, no identifier", {200, "#"}, 0, noValue, 0, builtIn, 0, true},
+        {"two fields: offset 0, no identifier", {200, "A|c|i#5"}, 0, noValue, 0, builtIn, 1, true},
+        {"three fields: the offset, no identifier", {200, "A|B|C#1#30"}, 30, noValue, 30, builtIn, 1, true},
+        {"an empty identifier is refused", {200, "A|c|i#5#30#"}, 30, before.c_str(), 30, before, 1, true},
+        {"not whole triples: no strip", {200, "A|B|c1|c2|i1#5#30#noad"}, 30, "noad", 30, builtIn, 0, true},
+        {"a trailing line break is not part of the identifier", {200, "A|c|i#5#30#ca-app-pub-9/99\n"}, 30, "ca-app-pub-9/99", 30, "ca-app-pub-9/99", 1, true},
+        {"spaces and CR LF around the identifier", {200, "A|c|i#5#30# ca-app-pub-9/99 \r\n"}, 30, "ca-app-pub-9/99", 30, "ca-app-pub-9/99", 1, true},
+        {"white space inside the identifier spoils it", {200, "A|c|i#5#30#ca-app pub\n"}, 30, before.c_str(), 30, before, 1, true},
+        {"white space around the offset", {200, "A|c|i#5# 30\r\n#noad"}, 30, "noad", 30, builtIn, 1, true},
+        {"an offset that is not a number is 0", {200, "A|c|i#5#abc#noad"}, 0, "noad", 0, builtIn, 1, true},
+        {"an empty offset is 0", {200, "A|c|i#5##noad"}, 0, "noad", 0, builtIn, 1, true},
+        {"an offset that pushes buttons off the stage is refused", {200, "A|c|i#5#500#noad"}, 25, "noad", 25, builtIn, 1, true},
+        {"an endless offset is refused", {200, "A|c|i#5#-Infinity#ca-app-pub-9/99"}, 25, "ca-app-pub-9/99", 25, "ca-app-pub-9/99", 1, true},
+        {"both refused: the store stays", {200, "A|c|i#5#500#ca app"}, 25, before.c_str(), 25, before, 1, true},
+        {"a fractional offset is truncated toward zero", {200, "A|c|i#5#-12.9#noad"}, -12, "noad", -12, builtIn, 1, true},
+        {"fields after the fourth are ignored", {200, "A|c|i#5#30#noad#x|y|z#w"}, 30, "noad", 30, builtIn, 1, true},
+        {"a list without |: settings but no strip", {200, "Solo#5#30#noad"}, 30, "noad", 30, builtIn, 0, true},
+        {"an error status", {500, "A|c|i#5#30#noad"}, 25, before.c_str(), 25, before, 0, false},
+        {"not found", {404, "A|c|i#5#30#noad"}, 25, before.c_str(), 25, before, 0, false},
+        {"a huge body", {200, hugeList}, 25, before.c_str(), 25, before, 0, false},
+        {"closed in the middle of the reply", {200, "A|B|c1|c2|i1|i2#5#30#noad", Mode::CloseMidway}, 25, before.c_str(), 25, before, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,15 +217,20 @@ TEST_F(PromoPanelTest, RepliesAndTheStoredValuesAfterEach) {
         ASSERT_EQ(gameconfig::Ad_y, 25);
         size_t traceMark = Runtime::current().traceLines().size();
         auto panel = makePanel();
-        EXPECT_EQ(stored("Ad_y").toNumber(), c.storedY);
-        EXPECT_EQ(stored("Ad_ID").toString(), c.storedId);
+        EXPECT_TRUE(stored("Ad_y").strictEquals(platform::Value(c.storedY)));
+        EXPECT_TRUE(stored("Ad_ID").strictEquals(c.storedId ? platform::Value(c.storedId) : platform::Value(nullptr)))
+            << stored("Ad_ID").toString();
         EXPECT_EQ(gameconfig::Ad_y, c.adY);
-        EXPECT_EQ(gameconfig::Ad_ID, "ca-app-pub-1/11");  // a new identifier waits for the next launch
+        EXPECT_EQ(gameconfig::Ad_ID, before);  // a new identifier waits for the next launch
         EXPECT_EQ(gameNames(*panel), c.games);
         if (c.games == 0) {
             EXPECT_EQ(panel->numChildren(), 0);
         }
-        EXPECT_EQ(traced(std::to_string(c.adY) + "====ca-app-pub-1/11", traceMark), c.offsetTraced);
+        EXPECT_EQ(traced(std::to_string(c.adY) + "====" + before, traceMark), c.offsetTraced);
+
+        nextLaunch();
+        EXPECT_EQ(gameconfig::Ad_y, c.storedY);
+        EXPECT_EQ(gameconfig::Ad_ID, c.nextId);
     }
 }
 

@@ -14,6 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return c;
     }();
     const auto folder = fuzz::scratchFolder() / "art";
+    static const bool listed = [&] {
+        const std::string manifest = R"({"files": ["symbols.json"]})";
+        fuzz::writeFile(folder / "manifest.json", reinterpret_cast<const uint8_t*>(manifest.data()), manifest.size());
+        return true;
+    }();
+    (void)listed;
     fuzz::writeFile(folder / "symbols.json", data, size);
     platform::SymbolLibrary lib;
     try {

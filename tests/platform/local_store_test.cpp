@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +45,15 @@ protected:
         return s.str();
     }
     size_t traces() const { return Runtime::current().traceLines().size(); }
+    // Bytes this process has read so far (read() and the like), or 0 where the kernel does not say.
+    static uint64_t bytesReadByThisProcess() {
+        std::ifstream io("/proc/self/io");
+        std::string key;
+        uint64_t value = 0;
+        while (io >> key >> value)
+            if (key == "rchar:") return value;
+        return 0;
+    }
 
     fs::path dir;
 };
@@ -220,14 +230,81 @@ TEST_F(LocalStoreTest, PlantedEntriesAreNotFollowedAndDoNotBlockTheWrite) {
     }
 }
 
-TEST_F(LocalStoreTest, UnwritableFolderDoesNotCrash) {
-    // The folder's place is taken by a file: nothing can be written under it.
+// What stands at the store's name may be anything, and may be swapped for something else while
+// the game starts: it is opened once without waiting, checked on the open file, and read only as
+// a regular file within the bound. Run in a child process that an alarm ends, so that a read that
+// waits fails the test instead of hanging it.
+TEST_F(LocalStoreTest, StoreThatIsNotASmallRegularFileIsIgnoredUnread) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> make;
+        const char* fault;  // what the trace line says
+    };
+    const Case cases[] = {
+        {"a FIFO that no one writes", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+         "a FIFO, not a regular file"},
+        {"a link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         "a device, not a regular file"},
+        {"a sparse file of 1 GiB", [](const fs::path& f) {
+             std::ofstream(f) << "{";
+             fs::resize_file(f, 1ull << 30);
+         },
+         "1073741824 bytes, more than 1048576"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file());
+        c.make(file());
+        auto child = test_support::runInChild([&] {
+            ::alarm(20);
+            Runtime::reset();
+            const uint64_t readBefore = bytesReadByThisProcess();
+            auto store = LocalStore::open("Pemberlo", dir.string());
+            const uint64_t read = bytesReadByThisProcess() - readBefore;
+            const auto& lines = Runtime::current().traceLines();
+            std::cerr << lines.size() << " trace lines, " << read << " bytes read\n";
+            for (const auto& l : lines) std::cerr << l << "\n";
+            bool said = lines.size() == 1 && lines[0] == "local store " + file().string() + " ignored: " + c.fault;
+            return (store->entries().empty() && said && read <= LocalStore::kMaxFileBytes) ? 0 : 1;
+        });
+        ASSERT_TRUE(WIFEXITED(child.waitStatus)) << "ended by signal " << WTERMSIG(child.waitStatus) << "\n" << child.err;
+        EXPECT_EQ(WEXITSTATUS(child.waitStatus), 0) << child.err;
+    }
+}
+
+// A folder that cannot be made is said with the reason it cannot, not with what that leaves for
+// the next step. The permission case runs in a child process that is not the superuser, whom
+// permissions do not hold back.
+TEST_F(LocalStoreTest, AFolderThatCannotBeMadeIsSaidWithItsCause) {
     std::ofstream(dir / "blocked") << "x";
-    auto store = LocalStore::open("Pemberlo", (dir / "blocked" / "store").string());
-    EXPECT_TRUE(store->entries().empty());
-    store->set("Ad_y", Value(1));
-    EXPECT_FALSE(store->flush());
-    EXPECT_EQ(traces(), 1u);
+    fs::create_directory(dir / "locked");
+    const auto readAndEnter = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(dir, readAndEnter | fs::perms::owner_write);
+    fs::permissions(dir / "locked", readAndEnter);
+    struct Case {
+        fs::path folder;
+        const char* cause;
+        bool notSuperuser;
+    } cases[] = {
+        {dir / "blocked" / "store", "create the folder: Not a directory", false},
+        {dir / "locked" / "store", "create the folder: Permission denied", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        auto child = test_support::runInChild([&] {
+            if (c.notSuperuser && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 77;
+            Runtime::reset();
+            auto store = LocalStore::open("Pemberlo", c.folder.string());
+            store->set("Ad_y", Value(1));
+            return (!store->flush() && traces() == 1u) ? 0 : 1;
+        });
+        ASSERT_TRUE(WIFEXITED(child.waitStatus));
+        if (WEXITSTATUS(child.waitStatus) == 77) GTEST_SKIP() << "cannot leave the superuser here";
+        EXPECT_EQ(WEXITSTATUS(child.waitStatus), 0) << child.err;
+        EXPECT_EQ(child.err, "tallimoo: local store " + (c.folder / "Pemberlo.json").string() + " not written: " + c.cause +
+                                 " (an earlier file is left as it was)\n");
+    }
 }
 
 TEST_F(LocalStoreTest, DefaultFolderFollowsXdgDataHome) {
@@ -241,6 +318,32 @@ TEST_F(LocalStoreTest, DefaultFolderFollowsXdgDataHome) {
         EXPECT_EQ(LocalStore::defaultFolder(), (fs::path(home) / ".local" / "share" / "tallimoo").string());
     }
     if (saved) ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
+}
+
+// With no home to keep it in, the store lives for the run: it holds what is set, writes nothing
+// anywhere (not into the folder the game was started from) and says so once. In a child process,
+// which may change its environment and folder freely.
+TEST_F(LocalStoreTest, WithoutAHomeTheSettingsAreKeptForTheRunOnly) {
+    for (const char* empty : {"unset", ""}) {
+        SCOPED_TRACE(empty);
+        auto child = test_support::runInChild([&] {
+            for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
+                if (std::string(empty) == "unset") ::unsetenv(name);
+                else ::setenv(name, empty, 1);
+            }
+            if (::chdir(dir.c_str()) != 0) return 100;
+            Runtime::reset();
+            auto store = LocalStore::open("Pemberlo");
+            store->set("Ad_y", Value(30));
+            bool kept = store->get("Ad_y").strictEquals(Value(30));
+            return (!store->persistent() && !store->flush() && kept && traces() == 1u) ? 0 : 1;
+        });
+        ASSERT_TRUE(WIFEXITED(child.waitStatus));
+        EXPECT_EQ(WEXITSTATUS(child.waitStatus), 0) << child.err;
+        EXPECT_EQ(child.err,
+                  "tallimoo: local store Pemberlo: neither XDG_DATA_HOME nor HOME is set; the settings are kept for this run only\n");
+        EXPECT_TRUE(fs::is_empty(dir));
+    }
 }
 
 }  // namespace
