@@ -77,7 +77,7 @@ EventDispatcher::~EventDispatcher() {
 
 void EventDispatcher::addEventListener(std::string_view type, EventListener listener, bool useCapture, int priority) {
     if (hasEventListener(type, listener.key(), useCapture)) return;
-    auto entry = std::make_shared<Entry>(Entry{std::string(type), std::move(listener), useCapture, priority});
+    auto entry = std::make_shared<Entry>(Entry{std::string(type), std::move(listener), useCapture, priority, ++lastSerial_});
     // Keep the list sorted by priority (higher first), then registration order.
     auto pos = std::find_if(listeners_.begin(), listeners_.end(),
                             [&](const std::shared_ptr<Entry>& e) { return e->priority < priority; });
@@ -88,9 +88,11 @@ void EventDispatcher::addEventListener(std::string_view type, EventListener list
 Connection EventDispatcher::connect(std::string_view type, EventListener listener, bool useCapture, int priority) {
     std::weak_ptr<Object> weak = weak_from_this();
     if (weak.expired()) throw std::logic_error("EventDispatcher::connect: the dispatcher is not held by a shared_ptr yet");
-    ListenerKey key = listener.key();
+    auto self = std::static_pointer_cast<EventDispatcher>(weak.lock());
+    if (auto it = findListener(type, listener.key(), useCapture); it != listeners_.end())
+        return Connection(self, (*it)->serial, /*owns=*/false);
     addEventListener(type, std::move(listener), useCapture, priority);
-    return Connection(std::static_pointer_cast<EventDispatcher>(weak.lock()), type, key, useCapture);
+    return Connection(self, lastSerial_, /*owns=*/true);
 }
 
 void EventDispatcher::removeEventListener(std::string_view type, const EventListener& listener, bool useCapture) {
@@ -98,14 +100,21 @@ void EventDispatcher::removeEventListener(std::string_view type, const EventList
 }
 
 void EventDispatcher::removeEventListener(std::string_view type, const ListenerKey& key, bool useCapture) {
+    eraseEntry(findListener(type, key, useCapture));
+}
+
+EventDispatcher::EntryIt EventDispatcher::findEntry(uint64_t serial) const {
+    return std::find_if(listeners_.begin(), listeners_.end(),
+                        [serial](const std::shared_ptr<Entry>& e) { return e->serial == serial; });
+}
+
+void EventDispatcher::eraseEntry(EntryIt it) {
+    if (it == listeners_.end()) return;
     // The entry dies after the list is consistent again: letting go of its listener may release
     // an object whose handles remove more listeners here.
-    std::shared_ptr<Entry> removed;
-    if (auto it = findListener(type, key, useCapture); it != listeners_.end()) {
-        removed = *it;
-        listeners_.erase(it);
-    }
-    if (type == event_type::ENTER_FRAME && !hasEventListener(type)) unregisterEnterFrame(this);
+    std::shared_ptr<Entry> removed = *it;
+    listeners_.erase(it);
+    if (removed->type == event_type::ENTER_FRAME && !hasEventListener(event_type::ENTER_FRAME)) unregisterEnterFrame(this);
 }
 
 bool EventDispatcher::hasEventListener(std::string_view type) const {
@@ -118,8 +127,8 @@ bool EventDispatcher::hasEventListener(std::string_view type, const ListenerKey&
     return findListener(type, key, useCapture) != listeners_.end();
 }
 
-std::vector<std::shared_ptr<EventDispatcher::Entry>>::const_iterator EventDispatcher::findListener(
-    std::string_view type, const ListenerKey& key, bool useCapture) const {
+EventDispatcher::EntryIt EventDispatcher::findListener(std::string_view type, const ListenerKey& key,
+                                                       bool useCapture) const {
     return std::find_if(listeners_.begin(), listeners_.end(), [&](const std::shared_ptr<Entry>& e) {
         return e->type == type && e->useCapture == useCapture && e->listener.key() == key;
     });
@@ -202,34 +211,37 @@ void EventDispatcher::dispatchToSelf(const std::shared_ptr<Event>& event) {
 }
 
 Connection::Connection(Connection&& other) noexcept
-    : dispatcher_(std::move(other.dispatcher_)), type_(std::move(other.type_)), key_(other.key_), useCapture_(other.useCapture_) {}
+    : dispatcher_(std::move(other.dispatcher_)), serial_(std::exchange(other.serial_, 0)),
+      owns_(std::exchange(other.owns_, false)) {}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
-    if (this != &other) {
-        if (!sameRegistration(other)) reset();
-        dispatcher_ = std::move(other.dispatcher_);  // leaves other empty
-        type_ = std::move(other.type_);
-        key_ = other.key_;
-        useCapture_ = other.useCapture_;
-    }
+    if (this == &other) return *this;
+    // Given the registration it refers to already, a handle that owns it keeps owning it.
+    const bool keepsOwnership = owns_ && sameEntry(other);
+    if (!sameEntry(other)) reset();
+    dispatcher_ = std::move(other.dispatcher_);  // leaves other empty
+    serial_ = std::exchange(other.serial_, 0);
+    owns_ = std::exchange(other.owns_, false) || keepsOwnership;
     return *this;
 }
 
 void Connection::reset() {
     // Emptied first: the removal may release objects whose own handles are reset meanwhile.
     auto dispatcher = std::exchange(dispatcher_, {}).lock();
-    if (dispatcher) dispatcher->removeEventListener(type_, key_, useCapture_);
+    const uint64_t serial = std::exchange(serial_, 0);
+    const bool owned = std::exchange(owns_, false);
+    if (dispatcher && owned) dispatcher->removeEntry(serial);
 }
 
-bool Connection::sameRegistration(const Connection& other) const {
+bool Connection::sameEntry(const Connection& other) const {
     const bool sameDispatcher =
         !dispatcher_.owner_before(other.dispatcher_) && !other.dispatcher_.owner_before(dispatcher_);
-    return sameDispatcher && type_ == other.type_ && key_ == other.key_ && useCapture_ == other.useCapture_;
+    return sameDispatcher && serial_ == other.serial_;
 }
 
 bool Connection::connected() const {
     auto dispatcher = dispatcher_.lock();
-    return dispatcher && dispatcher->hasEventListener(type_, key_, useCapture_);
+    return dispatcher && dispatcher->hasEntry(serial_);
 }
 
 void whenOnStage(DisplayObject& object, std::function<void()> setUp) {

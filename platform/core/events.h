@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -185,12 +186,15 @@ private:
     std::function<void(Event&)> fn_;
 };
 
-// A registration that removes itself: when the handle is destroyed, reset, or given another
-// registration by assignment (given the same one again, it keeps it). It names the registration
-// (type, listener identity, phase) and holds the dispatcher weakly, so a dispatcher that is gone
-// first is no trouble. Movable, not copyable; a moved-from handle holds nothing. A removal during
-// a dispatch follows the usual rule: a listener removed during its object's turn still runs in
-// that turn.
+// The handle of a registration made by EventDispatcher::connect, which removes it when the handle
+// is destroyed, reset or given another registration by assignment. It refers to its own entry
+// (by the entry's serial), not to the type and listener, and removes only that entry: once the
+// entry is gone (removed by removeEventListener, say) the handle is no longer connected and
+// removes nothing, even when other code registers the same listener again. A handle that connect
+// gave for a registration that was there already owns nothing (see connect). It holds the
+// dispatcher weakly, so a dispatcher that is gone first is no trouble. Movable, not copyable; a
+// moved-from handle holds nothing. A removal during a dispatch follows the usual rule: a
+// listener removed during its object's turn still runs in that turn.
 class Connection {
 public:
     Connection() = default;
@@ -200,21 +204,20 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Removes the listener now (nothing when it is gone already) and empties the handle.
+    // Removes the registration if this handle made it and it is still there; empties the handle.
     void reset();
-    // Whether the dispatcher lives and still has the registration.
+    // Whether the dispatcher lives and still has the registration this handle refers to.
     bool connected() const;
 
 private:
     friend class EventDispatcher;
-    bool sameRegistration(const Connection& other) const;
-    Connection(std::weak_ptr<EventDispatcher> dispatcher, std::string_view type, const ListenerKey& key, bool useCapture)
-        : dispatcher_(std::move(dispatcher)), type_(type), key_(key), useCapture_(useCapture) {}
+    Connection(std::weak_ptr<EventDispatcher> dispatcher, uint64_t serial, bool owns)
+        : dispatcher_(std::move(dispatcher)), serial_(serial), owns_(owns) {}
+    bool sameEntry(const Connection& other) const;
 
     std::weak_ptr<EventDispatcher> dispatcher_;
-    std::string type_;
-    ListenerKey key_;
-    bool useCapture_ = false;
+    uint64_t serial_ = 0;  // the entry's serial on that dispatcher; 0 for none
+    bool owns_ = false;    // made by this handle's connect(): its reset removes it
 };
 
 // Something events can be dispatched on. Display objects are event dispatchers whose dispatch
@@ -227,10 +230,12 @@ public:
     EventDispatcher& operator=(const EventDispatcher&) = delete;
 
     void addEventListener(std::string_view type, EventListener listener, bool useCapture = false, int priority = 0);
-    // Adds the listener as addEventListener does (nothing when the same registration exists
-    // already) and returns the handle of the registration; a handle to a registration that
-    // existed already shares it with the earlier handle, and either one's reset removes it. The dispatcher must be held by a
-    // std::shared_ptr (std::logic_error otherwise).
+    // Adds the listener as addEventListener does and returns the handle of the new registration.
+    // A second connect of the same listener (same type, identity and phase), or a connect of
+    // one that addEventListener registered, adds nothing: the handle it gives refers to the
+    // registration that is there but does not own it, so its reset removes nothing; assigned to
+    // the handle that owns that registration, it leaves it as it was. The dispatcher must be held
+    // by a std::shared_ptr (std::logic_error otherwise).
     [[nodiscard]] Connection connect(std::string_view type, EventListener listener, bool useCapture = false,
                                      int priority = 0);
     void removeEventListener(std::string_view type, const EventListener& listener, bool useCapture = false);
@@ -259,16 +264,25 @@ protected:
     void invokeListeners(Event& event, bool capturePhase);
 
 private:
+    friend class Connection;
     struct Entry {
         std::string type;
         EventListener listener;
         bool useCapture;
         int priority;
+        uint64_t serial;  // names this entry for the handles of connect()
     };
-    std::vector<std::shared_ptr<Entry>> listeners_;
+    using EntryIt = std::vector<std::shared_ptr<Entry>>::const_iterator;
     // The entry of a registration (type, listener identity, phase), or the end of the list.
-    std::vector<std::shared_ptr<Entry>>::const_iterator findListener(std::string_view type, const ListenerKey& key,
-                                                                     bool useCapture) const;
+    EntryIt findListener(std::string_view type, const ListenerKey& key, bool useCapture) const;
+    // The entry of that serial (a handle's), or the end of the list.
+    EntryIt findEntry(uint64_t serial) const;
+    bool hasEntry(uint64_t serial) const { return findEntry(serial) != listeners_.end(); }
+    void removeEntry(uint64_t serial) { eraseEntry(findEntry(serial)); }
+    void eraseEntry(EntryIt it);
+
+    std::vector<std::shared_ptr<Entry>> listeners_;
+    uint64_t lastSerial_ = 0;  // the serial of the entry added last
 };
 
 // Runs `setUp` once the object is on the stage: at once when it is there already, else on its

@@ -360,22 +360,71 @@ TEST_F(EventsTest, ConnectionRemovedDuringATurnStillRunsInThatTurn) {
     EXPECT_EQ(log, (Log{"after its own reset"}));
 }
 
-TEST_F(EventsTest, ConnectingTheSameRegistrationAgainKeepsIt) {
-    // As with addEventListener, the same registration again adds nothing, and a handle given
-    // its own registration again keeps it (a set-up that runs twice loses nothing).
-    Connection handle = c->connect("ping", note("l"));
-    handle = c->connect("ping", note("l"), false, 5);
-    EXPECT_TRUE(handle.connected());
-    c->dispatchEvent(Event::make("ping"));
-    EXPECT_EQ(log, (Log{"l"}));
-    // Another phase is another registration: the first one goes.
-    handle = c->connect("ping", note("l"), true);
-    EXPECT_FALSE(c->hasEventListener("ping", note("l").key(), false));
-    EXPECT_TRUE(c->hasEventListener("ping", note("l").key(), true));
-    handle.reset();
-    EXPECT_FALSE(c->hasEventListener("ping"));
+TEST_F(EventsTest, AHandleRemovesOnlyItsOwnRegistration) {
+    struct Case {
+        const char* what;
+        // Starts from `handle`, made by connect for listener "l" on the dispatcher; `other` is a
+        // handle that lives as long as the dispatcher.
+        std::function<void(Connection& handle, Sprite& d, Connection& other)> act;
+        bool handleConnected;  // afterwards
+        bool hears;            // whether "l" still runs afterwards
+    };
+    const Case cases[] = {
+        {"its registration removed, then made again by addEventListener; the handle reset",
+         [this](auto& h, auto& d, auto&) {
+             d.removeEventListener("ping", note("l"));
+             d.addEventListener("ping", note("l"));
+             EXPECT_FALSE(h.connected());
+             h.reset();
+         }, false, true},
+        {"its registration removed, then made again by another handle; the first handle goes",
+         [this](auto& h, auto& d, auto& other) {
+             d.removeEventListener("ping", note("l"));
+             other = d.connect("ping", note("l"));
+             h = Connection();
+             EXPECT_TRUE(other.connected());
+         }, false, true},
+        {"a temporary handle taken on a registration that addEventListener made",
+         [this](auto& h, auto& d, auto&) {
+             h.reset();
+             d.addEventListener("ping", note("l"));
+             (void)d.connect("ping", note("l"));
+         }, false, true},
+        {"a second connect of the same listener: its handle is reset",
+         [this](auto&, auto& d, auto&) {
+             Connection second = d.connect("ping", note("l"));
+             EXPECT_TRUE(second.connected());
+             second.reset();
+         }, true, true},
+        {"a second connect of the same listener: the first handle is reset",
+         [this](auto& h, auto& d, auto&) {
+             Connection second = d.connect("ping", note("l"));
+             h.reset();
+             EXPECT_FALSE(second.connected());
+         }, false, false},
+        {"the handle given its own registration again keeps it (a set-up that runs twice)",
+         [this](auto& h, auto& d, auto&) { h = d.connect("ping", note("l"), false, 5); }, true, true},
+        {"the same listener in the other phase is another registration: the first one goes",
+         [this](auto& h, auto& d, auto&) {
+             h = d.connect("ping", note("l"), true);
+             EXPECT_TRUE(d.hasEventListener("ping", note("l").key(), true));
+         }, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        auto dispatcher = DisplayObject::make<Sprite>();
+        Connection other;
+        Connection handle = dispatcher->connect("ping", note("l"));
+        c.act(handle, *dispatcher, other);
+        EXPECT_EQ(handle.connected(), c.handleConnected);
+        EXPECT_EQ(dispatcher->hasEventListener("ping", note("l").key()), c.hears);
+        dispatcher->dispatchEvent(Event::make("ping"));
+        EXPECT_EQ(std::count(log.begin(), log.end(), "l"), c.hears ? 1 : 0);
+    }
+}
 
-    // An "enterFrame" handle takes its dispatcher off the broadcast with it.
+TEST_F(EventsTest, AnEnterFrameHandleTakesItsDispatcherOffTheBroadcast) {
     size_t before = enterFrameListenerCount();
     {
         Connection tick = a->connect(event_type::ENTER_FRAME, note("tick"));
