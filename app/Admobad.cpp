@@ -5,6 +5,7 @@
 
 #include "app/gameconfig.h"
 #include "app/settings.h"
+#include "platform/core/process_state.h"
 #include "platform/core/runtime.h"
 
 using platform::ads::AdsService;
@@ -17,6 +18,7 @@ int32_t Admobad::hy = 0;
 namespace {
 // The ads service of this run; without one (tests of other parts) the ads do nothing.
 std::shared_ptr<AdsService> service() { return AdsService::current(); }
+const platform::ProcessStateReset kNoBannerState{platform::ResetOrder::StaticState, &Admobad::reset};
 }  // namespace
 
 void Admobad::reset() {

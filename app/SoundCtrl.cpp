@@ -1,5 +1,7 @@
 #include "app/SoundCtrl.h"
 
+#include "platform/core/process_state.h"
+
 namespace {
 
 using platform::EventListener;
@@ -10,6 +12,8 @@ std::shared_ptr<SoundCtrl>& instanceSlot() {
     static auto* slot = new std::shared_ptr<SoundCtrl>();
     return *slot;
 }
+
+const platform::ProcessStateReset kNoMusic{platform::ResetOrder::StaticState, &SoundCtrl::reset};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/settings.h"
+#include "platform/core/process_state.h"
 #include "platform/core/runtime.h"
 
 int32_t gameconfig::Ad_y = 0;
@@ -14,8 +15,17 @@ std::string gameconfig::OsType = app::Settings::builtIn().osType;
 std::string gameconfig::Ad_ID = app::Settings::builtIn().adId;
 std::string gameconfig::InterAd_ID = app::Settings::builtIn().interAdId;
 
-void gameconfig::applySettings() {
-    const auto& s = app::Settings::current();
+namespace {
+// Back to the built-in values, with no store open.
+const platform::ProcessStateReset kBuiltInConfig{platform::ResetOrder::StaticState, [] {
+    gameconfig::applySettings(app::Settings::builtIn());
+    gameconfig::shareobjstatic = nullptr;
+}};
+}  // namespace
+
+void gameconfig::applySettings() { applySettings(app::Settings::current()); }
+
+void gameconfig::applySettings(const app::Settings& s) {
     Ad_y = 0;
     appcodestr = s.appCode;
     playcodestr = s.playCode;

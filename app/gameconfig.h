@@ -9,6 +9,10 @@
 
 #include "platform/services/local_store.h"
 
+namespace app {
+struct Settings;
+}
+
 class gameconfig {
 public:
     // Vertical offset added to the screens' main buttons when they are set up.
@@ -35,8 +39,9 @@ public:
     // digits and "-_/~.:" only ("ca-app-pub-1234/5678", or the marker "noad").
     static bool wellFormedAdId(const std::string& id);
 
-    // Takes the values of the current settings (start of a run, tests).
+    // Takes the values of the current settings (start of a run, tests), or of those given.
     static void applySettings();
+    static void applySettings(const app::Settings& settings);
     // Opens the local store in `folder` (empty: the user's data folder; without one the store is
     // kept for this run only) as shareobjstatic and drops stored keys that cannot be used: "Ad_y"
     // must be a whole number that usableAdY accepts, "Ad_ID" a well-formed identifier or null.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/artwork/one_line.h"
+#include "platform/core/process_state.h"
 
 namespace app {
 
@@ -62,6 +63,11 @@ Settings& Settings::current() {
     static Settings s;
     return s;
 }
+
+namespace {
+const platform::ProcessStateReset kBuiltInSettings{platform::ResetOrder::StaticState,
+                                                   [] { Settings::current() = Settings::builtIn(); }};
+}  // namespace
 
 Settings Settings::fromJson(const std::string& text) {
     json j = json::parse(text, nullptr, false);  // syntax errors, and numbers out of range

@@ -1,5 +1,7 @@
 #include "minigames/button_effect.h"
 
+#include "platform/core/process_state.h"
+
 namespace minigames {
 
 namespace {
@@ -7,6 +9,7 @@ ButtonEffect& installed() {
     static ButtonEffect effect;
     return effect;
 }
+const platform::ProcessStateReset kNoEffect{platform::ResetOrder::StaticState, [] { installed() = nullptr; }};
 }  // namespace
 
 void setButtonEffect(ButtonEffect effect) { installed() = std::move(effect); }

@@ -1,6 +1,7 @@
 #include "app/apps/MainApp.h"
 
 #include "app/data/GameData.h"
+#include "platform/core/process_state.h"
 #include "platform/core/runtime.h"
 
 namespace apps {
@@ -11,6 +12,10 @@ MainApp::Services& MainApp::services() {
     static Services s;
     return s;
 }
+
+namespace {
+const platform::ProcessStateReset kNoServices{platform::ResetOrder::StaticState, [] { MainApp::services() = {}; }};
+}  // namespace
 
 void MainApp::bindChildren() { bind(music_mc, "music_mc"); }
 

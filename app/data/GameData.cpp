@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/settings.h"
+#include "platform/core/process_state.h"
 #include "platform/services/url.h"
 
 namespace data {
@@ -20,7 +21,12 @@ void GameData::minus_score(int n) {
     score = static_cast<int>(std::clamp<int64_t>(s, 0, INT32_MAX));
 }
 
+namespace {
+const platform::ProcessStateReset kFreshGameData{platform::ResetOrder::StaticState, &GameData::reset};
+}  // namespace
+
 void GameData::reset() {
+    MORE_URI = app::Settings::builtIn().webSiteUrl;
     score = 0;
     level = 0;
     tweenObserver = std::make_shared<utils::Observers>();

@@ -1,5 +1,6 @@
 #include "minigames/apps/CursorApp.h"
 
+#include "platform/core/process_state.h"
 #include "platform/core/stage.h"
 
 namespace apps {
@@ -10,6 +11,7 @@ std::optional<platform::Rectangle> restrictRect;
 // The "mouseMove" listener on the stage the clip was on: it goes even when the clip has left the
 // stage in the meantime.
 platform::Connection moveListener;
+const platform::ProcessStateReset kNoCursor{platform::ResetOrder::StaticState, [] { CursorApp::set_cursor(); }};
 }  // namespace
 
 void CursorApp::set_cursor(const std::shared_ptr<platform::MovieClip>& mc, std::optional<platform::Rectangle> rect) {

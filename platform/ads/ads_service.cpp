@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/process_state.h"
 #include "platform/core/runtime.h"
 
 namespace platform::ads {
@@ -12,6 +13,7 @@ std::weak_ptr<AdsService>& currentService() {
     static std::weak_ptr<AdsService> service;
     return service;
 }
+const ProcessStateReset kNoAdsService{ResetOrder::Services, [] { currentService().reset(); }};
 
 constexpr uint32_t kInk = 0x3b3350;
 constexpr uint32_t kBadge = 0xffc629;

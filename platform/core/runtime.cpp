@@ -4,6 +4,7 @@
 
 #include "platform/core/escape_controls.h"
 #include "platform/core/hit_test.h"
+#include "platform/core/process_state.h"
 #include "platform/core/simple_button.h"
 
 namespace platform {
@@ -15,6 +16,7 @@ Runtime*& currentRuntime() {
     static Runtime* rt = nullptr;
     return rt;
 }
+const ProcessStateReset kFreshRuntime{ResetOrder::DisplayList, &Runtime::reset};
 
 std::vector<std::shared_ptr<InteractiveObject>> chainOf(const std::shared_ptr<InteractiveObject>& target) {
     std::vector<std::shared_ptr<InteractiveObject>> chain;  // deepest first

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/process_state.h"
 #include "platform/core/runtime.h"
 
 namespace platform::http {
@@ -21,6 +22,7 @@ std::weak_ptr<HttpClient>& currentClient() {
     static std::weak_ptr<HttpClient> client;
     return client;
 }
+const ProcessStateReset kNoHttpClient{ResetOrder::Services, [] { currentClient().reset(); }};
 
 void initCurlOnce() {
     static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;

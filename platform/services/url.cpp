@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "platform/core/process_state.h"
 #include "platform/core/runtime.h"
 
 namespace platform {
@@ -11,6 +12,7 @@ UrlOpener& opener() {
     static UrlOpener fn;
     return fn;
 }
+const ProcessStateReset kNoOpener{ResetOrder::Services, [] { opener() = nullptr; }};
 }  // namespace
 
 void navigateToURL(const std::string& url, const std::string&) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/core/process_state.h"
 #include "platform/core/runtime.h"
 
 namespace platform {
@@ -69,13 +70,29 @@ SoundService& SoundService::current() {
     return *service;
 }
 
-void SoundService::install(Runtime& runtime, std::shared_ptr<AudioDevice> device) {
+namespace {
+const ProcessStateReset kSoundsAsAtStart{ResetOrder::Services, [] { SoundService::current().reset(); }};
+}  // namespace
+
+void SoundService::reset() {
+    dropChannels();
+    device_ = nullptr;
+    ++generation_;  // the check hooked into an earlier runtime goes idle
+    sounds_.clear();
+    reportedMissing_.clear();
+}
+
+void SoundService::dropChannels() {
     for (auto& c : channels_) {
         c->endPosition_ = c->position();
         if (device_) device_->stop(c->voice_);
         c->service_ = nullptr;
     }
     channels_.clear();
+}
+
+void SoundService::install(Runtime& runtime, std::shared_ptr<AudioDevice> device) {
+    dropChannels();
     device_ = std::move(device);
     uint64_t generation = ++generation_;
     // A runtime keeps the check for its whole life; a later install makes the old one idle.

@@ -119,12 +119,18 @@ public:
     void poll();
     size_t activeChannels() const { return channels_.size(); }
 
+    // Back to the service the process starts with: no device, no sounds, no channels, nothing
+    // said missing yet (resetProcessState).
+    void reset();
+
 private:
     friend class Sound;
     friend class SoundChannel;
     std::shared_ptr<SoundChannel> start(const std::shared_ptr<const SoundData>& data, double startMs);
     void release(SoundChannel& channel);
     void reportMissing(const std::string& name) const;
+    // Stops every channel silently (no "soundComplete").
+    void dropChannels();
 
     std::shared_ptr<AudioDevice> device_;
     std::map<std::string, std::shared_ptr<const SoundData>> sounds_;

@@ -1,6 +1,7 @@
 // The game's ads: the start-up order, the banner's size class for each screen, and the failure
 // path (the first failure of any ad removes the banner, later ones change nothing).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "app/Admobad.h"
 #include "app/gameconfig.h"
 #include "app/settings.h"
+#include "platform/core/process_state.h"
 #include "platform/core/runtime.h"
 
 using platform::ads::AdEvent;
@@ -20,20 +22,6 @@ namespace {
 
 class AdmobadTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::Runtime::reset();
-        app::Settings::current() = app::Settings::builtIn();
-        gameconfig::applySettings();
-        gameconfig::shareobjstatic = nullptr;
-        Admobad::reset();
-    }
-    void TearDown() override {
-        platform::Runtime::reset();
-        app::Settings::current() = app::Settings::builtIn();
-        gameconfig::shareobjstatic = nullptr;
-        gameconfig::applySettings();
-        Admobad::reset();
-    }
     std::shared_ptr<AdsService> start(AdsOptions options = {}) {
         const auto& s = app::Settings::current();
         auto ads = AdsService::install(platform::Runtime::current(), {s.screenResolutionX, s.screenResolutionY}, options);
@@ -63,7 +51,7 @@ TEST_F(AdmobadTest, BannerSizeClassFollowsTheScreenResolution) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + " x " + std::to_string(c.y));
-        SetUp();
+        platform::resetProcessState();
         app::Settings::current().screenResolutionX = c.x;
         app::Settings::current().screenResolutionY = c.y;
         auto ads = start();
@@ -80,7 +68,7 @@ TEST_F(AdmobadTest, BannerSizeClassFollowsTheScreenResolution) {
 
 TEST_F(AdmobadTest, StartUpAppliesTheStoredIdentifierBeforeTheServiceStarts) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "tallimoo_admobad";
+    fs::path dir = fs::temp_directory_path() / ("tallimoo_admobad_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "Pemberlo.json") << R"({"Ad_y": -20, "Ad_ID": "ca-app-pub-1/99"})";
@@ -101,7 +89,7 @@ TEST_F(AdmobadTest, StartUpAppliesTheStoredIdentifierBeforeTheServiceStarts) {
 TEST_F(AdmobadTest, TheFirstFailureOfAnyAdRemovesTheBannerForGood) {
     for (bool interstitialFirst : {true, false}) {
         SCOPED_TRACE(interstitialFirst ? "the interstitial fails first" : "the banner fails first");
-        SetUp();
+        platform::resetProcessState();
         auto ads = start();
         platform::Runtime::current().frame();
         ASSERT_TRUE(ads->bannerShown());

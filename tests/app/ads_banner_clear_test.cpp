@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/cli/game.h"
-#include "app/data/GameData.h"
 #include "app/events/SceneChangedEvent.h"
 #include "app/gameconfig.h"
 #include "app/settings.h"
 #include "platform/ads/ads_service.h"
+#include "platform/core/process_state.h"
 #include "platform/core/runtime.h"
 #include "platform/headless/script.h"
 
@@ -52,20 +52,13 @@ protected:
     void SetUp() override { storeDir = fs::temp_directory_path() / ("tallimoo_banner_clear_" + std::to_string(::getpid())); }
     void TearDown() override {
         app::stopGame();
-        Runtime::reset();
-        app::Settings::current() = app::Settings::builtIn();
-        gameconfig::shareobjstatic = nullptr;
-        gameconfig::applySettings();
         fs::remove_all(storeDir);
     }
 
     // Starts the game on the device with the offset in its store, and lets the banner arrive.
     bool launch(const Device& device, int adY) {
-        app::stopGame();
-        Runtime::reset();
-        data::GameData::reset();
+        platform::resetProcessState();
         auto& settings = app::Settings::current();
-        settings = app::Settings::builtIn();
         settings.screenResolutionX = device.x;
         settings.screenResolutionY = device.y;
         settings.promoHost = "127.0.0.1:9";  // refused at once: no strip of other games

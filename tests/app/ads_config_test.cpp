@@ -1,6 +1,7 @@
 // What the ads take from the local store: a stored banner identifier only when it is well formed,
 // a stored button offset only when it keeps every moved button tappable on the stage.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,17 +20,13 @@ namespace fs = std::filesystem;
 class AdsStoredSettings : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Runtime::reset();
-        app::Settings::current() = app::Settings::builtIn();
-        dir = fs::temp_directory_path() / "tallimoo_ads_config";
+        // One folder per process as well as per test: the tests may run at once.
+        dir = fs::temp_directory_path() / ("tallimoo_ads_config_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
-    void TearDown() override {
-        fs::remove_all(dir);
-        gameconfig::shareobjstatic = nullptr;
-        gameconfig::applySettings();
-    }
+    void TearDown() override { fs::remove_all(dir); }
     // Writes the store file and runs the start-up steps that read it.
     void launchWith(const std::string& storeFile) {
         gameconfig::applySettings();
@@ -77,7 +74,6 @@ TEST_F(AdsStoredSettings, OnlyWellFormedIdentifiersAndUsableOffsetsAreApplied) {
 // The offset range is tied to the artwork: at either end every button that the screens move
 // keeps its centre at least 20 units inside the stage.
 TEST(AdsOffsetRange, KeepsEveryMovedButtonOnTheStage) {
-    platform::Runtime::reset();
     auto& rt = platform::Runtime::current();
     app::registerClasses(rt.classes());
     platform::loadArtwork(TALLIMOO_ASSETS_DIR, rt.library());

@@ -13,15 +13,12 @@ using velmora::transitions::Tweens;
 class BubbleBtnsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Runtime::reset();
         clock = std::make_shared<platform::VirtualClock>();
         platform::Runtime::current().setClock(clock);
-        Tweens::resetForTests();
         button = platform::DisplayObject::make<platform::MovieClip>();
         button->setScaleX(0.5);
         button->setScaleY(0.5);
     }
-    void TearDown() override { Tweens::resetForTests(); }
 
     void frame(int64_t ms) {
         clock->advance(ms);

@@ -20,9 +20,7 @@
 #include <string>
 
 #include "app/cli/program.h"
-#include "app/data/GameData.h"
-#include "app/settings.h"
-#include "platform/core/runtime.h"
+#include "platform/core/process_state.h"
 #include "tests/platform/artwork_hostile_cases.h"
 #include "tests/test_support/child_process.h"
 #include "tests/test_support/http_server.h"
@@ -70,17 +68,9 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
-    void TearDown() override {
-        app::Settings::current() = app::Settings::builtIn();
-        platform::Runtime::reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
 
-    static void freshProgram() {
-        platform::Runtime::reset();
-        data::GameData::reset();
-        app::Settings::current() = app::Settings::builtIn();
-    }
+    static void freshProgram() { platform::resetProcessState(); }
 
     // Runs the whole program; returns its status and keeps what it wrote on stderr.
     int run(const std::vector<std::string>& args) {

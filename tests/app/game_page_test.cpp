@@ -10,6 +10,7 @@
 #include "app/events/SceneChangedEvent.h"
 #include "app/gameconfig.h"
 #include "app/ui/UIGamePage.h"
+#include "platform/core/process_state.h"
 #include "platform/core/runtime.h"
 #include "tests/test_support/symbols.h"
 
@@ -56,8 +57,6 @@ public:
 class GamePageTest : public ::testing::Test {
 public:
     void SetUp() override {
-        Runtime::reset();
-        data::GameData::reset();
         gameconfig::Ad_y = gAdY;
         requests.clear();
         auto& rt = Runtime::current();
@@ -182,7 +181,8 @@ TEST_F(GamePageTest, SetUpShowsTheRoundAtRestAndWaitsForTweenComplete) {
 
 TEST_F(GamePageTest, ResumeButtonMovesByAdY) {
     gAdY = -20;
-    Runtime::reset();
+    platform::resetProcessState();
+    platform::resetProcessState();
     SetUp();
     gAdY = 0;
     EXPECT_EQ(page->resume_mc->y(), -20);
@@ -262,7 +262,8 @@ TEST_F(GamePageTest, KnockPostponementTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Runtime::reset();
+        platform::resetProcessState();
+        platform::resetProcessState();
         SetUp();
         seedFirstWait(9000);
         startRound();
@@ -342,7 +343,8 @@ TEST_F(GamePageTest, TaskOpenedWhileTheDoorIsOpenLosesUnlessTheDoorClosesOnTheNe
     } cases[] = {{13499, {"lost"}}, {13500, {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nextTick);
-        Runtime::reset();
+        platform::resetProcessState();
+        platform::resetProcessState();
         SetUp();
         seedFirstWait(8000);
         startRound();
@@ -387,7 +389,8 @@ TEST_F(GamePageTest, PauseMovesEveryDeadline) {
     const int P = 40000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
-        Runtime::reset();
+        platform::resetProcessState();
+        platform::resetProcessState();
         SetUp();
         seedFirstWait(8000);
         startRound();
@@ -458,7 +461,8 @@ TEST_F(GamePageTest, HomeButtonEndsTheRoundAtAnyMoment) {
     } cases[] = {{"idle", false, false}, {"paused", true, false}, {"task open", false, true}, {"paused with task open", true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Runtime::reset();
+        platform::resetProcessState();
+        platform::resetProcessState();
         SetUp();
         startRound();
         tickAt(1000);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,19 +19,12 @@ const std::string kBuiltInId = app::Settings::builtIn().adId;
 class GameConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Runtime::reset();
-        app::Settings::current() = app::Settings::builtIn();
-        gameconfig::applySettings();
-        dir = fs::temp_directory_path() /
-              ("tallimoo_config_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = fs::temp_directory_path() / ("tallimoo_config_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
-    void TearDown() override {
-        fs::remove_all(dir);
-        gameconfig::shareobjstatic = nullptr;
-        gameconfig::applySettings();
-    }
+    void TearDown() override { fs::remove_all(dir); }
 
     void load(const std::string* fileText) {
         platform::Runtime::reset();

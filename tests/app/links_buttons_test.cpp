@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app/Rate_Box.h"
-#include "app/apps/MainApp.h"
 #include "app/gameconfig.h"
 #include "app/register.h"
 #include "app/settings.h"
@@ -18,18 +17,6 @@ const std::string kReviews = "/WebObjects/MZStore.woa/wa/viewContentsUserReviews
 
 class LinksTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::Runtime::reset();
-        app::Settings::current() = app::Settings::builtIn();
-        gameconfig::applySettings();
-    }
-    void TearDown() override {
-        platform::setUrlOpener(nullptr);
-        platform::Runtime::reset();
-        apps::MainApp::services() = {};
-        app::Settings::current() = app::Settings::builtIn();
-        gameconfig::applySettings();
-    }
     std::string lastTrace() const {
         const auto& lines = platform::Runtime::current().traceLines();
         return lines.empty() ? "" : lines.back();

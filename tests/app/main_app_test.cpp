@@ -43,8 +43,6 @@ public:
 class MainAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Runtime::reset();
-        data::GameData::reset();
         gLog.clear();
         interstitials = 0;
         auto& rt = platform::Runtime::current();
@@ -71,7 +69,6 @@ protected:
         rt.library().addSymbol(main);
 
         auto& services = apps::MainApp::services();
-        services = {};
         panel = std::make_shared<platform::Sprite>();
         panel->setName("panel");
         services.makePromotionPanel = [this](double, double) { return panel; };

@@ -4,7 +4,6 @@
 #include "app/fla/mmm_49.h"
 #include "platform/core/runtime.h"
 #include "platform/sound/sound.h"
-#include "velmora/transitions/Tweens.h"
 
 namespace {
 
@@ -24,9 +23,6 @@ struct SwitchableDevice : platform::SilentAudioDevice {
 class MusicTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Runtime::reset();
-        velmora::transitions::Tweens::resetForTests();
-        SoundCtrl::reset();
         clock = std::make_shared<platform::VirtualClock>();
         rt().setClock(clock);
         device = std::make_shared<SwitchableDevice>();
@@ -48,10 +44,6 @@ protected:
         button->frames.resize(1);
         button->frames[0].placements.push_back({"t", "music_mc", "Toggle", 1, {}});
         rt().library().addSymbol(button);
-    }
-    void TearDown() override {
-        SoundCtrl::reset();
-        velmora::transitions::Tweens::resetForTests();
     }
 
     static platform::Runtime& rt() { return platform::Runtime::current(); }

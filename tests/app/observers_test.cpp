@@ -105,7 +105,6 @@ TEST(Observers, FindListenerComparesFuncAndReceiver) {
 }
 
 TEST(GetRandInt, CoversTheWholeRangeUniformly) {
-    platform::Runtime::reset();
     platform::Runtime::current().seed(42);
     std::map<int, int> seen;
     const int draws = 200000;

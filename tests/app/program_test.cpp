@@ -6,8 +6,7 @@
 #include <fstream>
 
 #include "app/cli/program.h"
-#include "app/data/GameData.h"
-#include "platform/core/runtime.h"
+#include "platform/core/process_state.h"
 
 namespace {
 
@@ -21,14 +20,13 @@ std::string writeTemp(const std::string& name, const std::string& text) {
     return p.string();
 }
 
-// What a run of the program gives, from a fresh runtime and game data.
+// What a run of the program gives, from the state the process starts with.
 struct ProgramRun {
     int status;
     std::string out, err;
 };
 ProgramRun run(const std::vector<std::string>& args) {
-    platform::Runtime::reset();
-    data::GameData::reset();
+    platform::resetProcessState();
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     ProgramRun r;

@@ -8,9 +8,7 @@
 #include <string>
 
 #include "app/cli/program.h"
-#include "app/data/GameData.h"
-#include "app/settings.h"
-#include "platform/core/runtime.h"
+#include "platform/core/process_state.h"
 #include "tests/test_support/http_server.h"
 
 namespace {
@@ -54,17 +52,12 @@ TEST(PromoProgram, HeadlessScriptSeesTheStripOfALoopbackServerAndOpensAStoreLink
                                          "expect trace navigateToURL: "
                                          "itms-apps://phobos.apple.com/WebObjects/MZStore.woa/wa/viewSoftware?id=102\n";
 
-    platform::Runtime::reset();
-    data::GameData::reset();
     testing::internal::CaptureStderr();
     int status = app::runProgram({"--headless", "--config", (dir / "config.json").string(), "--script",
                                   (dir / "script.txt").string(), "--store-dir", (dir / "store").string()});
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 0) << err;
     EXPECT_EQ(server.requests().size(), 3u);
-
-    app::Settings::current() = app::Settings::builtIn();
-    platform::Runtime::reset();
     fs::remove_all(dir);
 }
 

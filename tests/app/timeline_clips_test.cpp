@@ -6,6 +6,7 @@
 #include "app/fla/TimelineClips.h"
 #include "app/register.h"
 #include "platform/artwork/loader.h"
+#include "platform/core/process_state.h"
 #include "platform/core/runtime.h"
 #include "platform/sound/sound.h"
 #include "velmora/transitions/Tweens.h"
@@ -26,9 +27,6 @@ std::shared_ptr<SymbolDef> clipSymbol(const std::string& id, const std::string& 
 class TimelineClipsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Runtime::reset();
-        data::GameData::reset();
-        apps::MainApp::services() = {};
         auto& rt = platform::Runtime::current();
         rt.classes().add<platform::MovieClip>("plain");
         _fla::registerTimelineClips(rt.classes());
@@ -79,6 +77,7 @@ TEST_F(TimelineClipsTest, LoadRatioIsRoundedToTheNearestPercent) {
         bool runsOn;
     };
     for (Case c : {Case{995, 1000, true}, Case{994, 1000, false}, Case{1, 1, true}, Case{0, 5, false}}) {
+        platform::resetProcessState();
         SetUp();
         platform::Runtime::current().loaderInfo() = {c.loaded, c.total};
         start({"intro"});
@@ -95,6 +94,7 @@ TEST_F(TimelineClipsTest, LogoPlaysOnlyWhenTheIntroHasMarkedTheRoot) {
     frames(3);
     EXPECT_EQ(logo->currentFrame(), 1);
 
+    platform::resetProcessState();
     SetUp();
     main = start({});
     main->set("a", 1);
@@ -123,11 +123,6 @@ TEST_F(TimelineClipsTest, LoopRepeatsFramesThirteenToThirtyThree) {
 // timeline leaves at once for the start screen, so its end never plays the main timeline off a
 // screen; the logo rests on its first frame there and the butterfly keeps looping.
 TEST(ShippedTimelineClips, TheStartScreenStaysPutWhileItsClipsRun) {
-    platform::Runtime::reset();
-    data::GameData::reset();
-    apps::MainApp::services() = {};
-    velmora::transitions::Tweens::resetForTests();
-    SoundCtrl::reset();
     auto& rt = platform::Runtime::current();
     platform::SoundService::current().install(rt, nullptr);
     app::registerClasses(rt.classes());

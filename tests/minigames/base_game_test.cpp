@@ -45,7 +45,6 @@ public:
 class BaseGameTest : public ::testing::Test {
 public:
     void SetUp() override {
-        Runtime::reset();
         gLog.clear();
         minigames::setButtonEffect([](const std::shared_ptr<platform::InteractiveObject>& b) { gLog.push_back("effect " + b->name()); });
         auto& rt = Runtime::current();
@@ -73,7 +72,6 @@ public:
                                          if (e.type() == ui::BaseGame::GAME_EXIT) panel_->gotoAndStop(2);
                                      }, e_tag(type)));
     }
-    void TearDown() override { minigames::setButtonEffect(nullptr); }
     static unsigned e_tag(const char* type) { return std::string(type) == ui::BaseGame::GAME_EXIT ? 1 : 0; }
     std::shared_ptr<ProbeGame> game() const { return panel_->child<ProbeGame>("task"); }
 

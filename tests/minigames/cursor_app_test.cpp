@@ -17,13 +17,10 @@ using platform::Runtime;
 class CursorAppTest : public ::testing::Test {
 public:
     void SetUp() override {
-        Runtime::reset();
-        CursorApp::set_cursor(nullptr, std::nullopt);
         root = std::make_shared<MovieClip>();
         Runtime::current().stage()->addChild(root);
         tool = makeTool();
     }
-    void TearDown() override { CursorApp::set_cursor(nullptr, std::nullopt); }
     std::shared_ptr<MovieClip> makeTool() {
         auto clip = std::make_shared<MovieClip>();
         clip->graphics().beginFill(0xff0000);

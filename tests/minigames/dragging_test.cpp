@@ -63,7 +63,6 @@ void drag(double fromX, double fromY, double toX, double toY) {
 class DraggingTest : public ::testing::Test {
 public:
     void SetUp() override {
-        Runtime::reset();
         auto& rt = Runtime::current();
         rt.classes().add<ProbeDrag>("ProbeDrag", {"done_mc", "exit_mc"});
         auto& lib = rt.library();

@@ -28,7 +28,6 @@ public:
         task_ = game();
         ASSERT_TRUE(task_);
     }
-    void TearDown() override { CursorApp::set_cursor(nullptr, std::nullopt); }
 
     std::shared_ptr<ui::G1> game() const { return host.task<ui::G1>(); }
     std::shared_ptr<MovieClip> piece(int k) const { return task_->child<MovieClip>("p" + std::to_string(k)); }

@@ -39,7 +39,6 @@ public:
     static constexpr double kPointY[3] = {150, 190, 230};
 
     void SetUp() override { start(); }
-    void TearDown() override { apps::CursorApp::set_cursor(nullptr, std::nullopt); }
 
     void start() {
         task_host::startRuntime();

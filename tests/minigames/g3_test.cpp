@@ -39,7 +39,6 @@ public:
         game = host.task<ui::G3>();
         ASSERT_TRUE(game);
     }
-    void TearDown() override { minigames::setButtonEffect(nullptr); }
 
     std::shared_ptr<MovieClip> box(int k) const { return game->btns_mc->child<MovieClip>("t" + std::to_string(k)); }
     // The box whose ring shows, or 0.

@@ -39,7 +39,6 @@ public:
         game = host.task<ui::G4>();
         ASSERT_TRUE(game);
     }
-    void TearDown() override { minigames::setButtonEffect(nullptr); }
     std::shared_ptr<MovieClip> item(int n) const { return game->child<MovieClip>("p" + std::to_string(n)); }
     std::shared_ptr<platform::DisplayObject> copy(int n) const {
         return game->basket_mc->getChildByName("p" + std::to_string(n));

@@ -38,7 +38,6 @@ public:
     static constexpr double kX = 150, kBody = 85, kPt1 = 100, kPt2 = 140;
 
     void SetUp() override { start(); }
-    void TearDown() override { apps::CursorApp::set_cursor(nullptr, std::nullopt); }
 
     void start() {
         task_host::startRuntime();

@@ -12,6 +12,7 @@
 #include "minigames/mechanics/point_tracing.h"
 #include "minigames/ui/G6.h"
 #include "platform/artwork/validate.h"
+#include "platform/core/process_state.h"
 #include "platform/core/runtime.h"
 #include "tests/minigames/task_host.h"
 
@@ -50,10 +51,6 @@ public:
         host.show("Task6");
         game = host.task<ui::G6>();
         ASSERT_TRUE(game);
-    }
-    void TearDown() override {
-        minigames::setButtonEffect(nullptr);
-        apps::CursorApp::set_cursor(nullptr, std::nullopt);
     }
 
     platform::Point point(int k) const { return centre(*game->arrow1->getChildByName("pt" + std::to_string(k))); }
@@ -217,6 +214,7 @@ TEST_F(G6Test, LeavingInEitherPhaseLeavesNoListenerOrCursor) {
         {"brushing, finger down", [](G6Test& t) { t.paste(); down(centre(*t.bubble(0))); move(centre(*t.bubble(0))); }},
     };
     for (const auto& c : cases) {
+        platform::resetProcessState();
         SetUp();
         c.reach(*this);
         auto task = game;

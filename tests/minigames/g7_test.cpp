@@ -32,7 +32,6 @@ public:
         task_ = host.task<ui::G7>();
         ASSERT_TRUE(task_);
     }
-    void TearDown() override { CursorApp::set_cursor(nullptr, std::nullopt); }
 
     std::shared_ptr<DisplayObject> spot(int k) const { return task_->getChildByName("pt" + std::to_string(k)); }
     std::shared_ptr<DisplayObject> mark(int k) const { return task_->getChildByName("sm" + std::to_string(k)); }

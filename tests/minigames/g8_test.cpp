@@ -33,7 +33,6 @@ public:
         game = host.task<ui::G8>();
         ASSERT_TRUE(game);
     }
-    void TearDown() override { minigames::setButtonEffect(nullptr); }
 
     // A fresh instance of the task, as opening it again in the round gives.
     void reopen() {

@@ -18,7 +18,6 @@ using platform::Runtime;
 class PointTracingTest : public ::testing::Test {
 public:
     void SetUp() override {
-        Runtime::reset();
         arrow = std::make_shared<MovieClip>();
         Runtime::current().stage()->addChild(arrow);
         for (int k = 1; k <= 3; ++k) addPoint("pt" + std::to_string(k), 100.0 * k);

@@ -40,7 +40,6 @@ public:
 class PointerStrokeTest : public ::testing::Test {
 public:
     void SetUp() override {
-        platform::Runtime::reset();
         stage = platform::Runtime::current().stage().get();
         task = platform::DisplayObject::make<ProbeTask>();
         pad = platform::DisplayObject::make<platform::Sprite>();

@@ -11,6 +11,7 @@
 #include "minigames/button_effect.h"
 #include "minigames/ui/BaseGame.h"
 #include "platform/artwork/loader.h"
+#include "platform/core/process_state.h"
 #include "platform/core/runtime.h"
 #include "platform/core/stage.h"
 #include "platform/core/symbol.h"
@@ -56,13 +57,9 @@ inline platform::Point centre(const platform::DisplayObject& obj) {
 // ---------------------------------------------------------------------------------------------
 // The runtime and the host
 
-// A fresh runtime, no clip following the pointer and no button effect: for artwork made in the
-// test.
-inline void startRuntime() {
-    platform::Runtime::reset();
-    apps::CursorApp::set_cursor(nullptr, std::nullopt);
-    minigames::setButtonEffect(nullptr);
-}
+// The state the process starts with (a fresh runtime, no clip following the pointer, no button
+// effect): for artwork made in the test, or to start a test's task again from nothing.
+inline void startRuntime() { platform::resetProcessState(); }
 
 inline const platform::SymbolLibrary& shippedArtwork() {
     static const platform::SymbolLibrary lib = [] {
@@ -73,9 +70,8 @@ inline const platform::SymbolLibrary& shippedArtwork() {
     return lib;
 }
 
-// A fresh runtime with the shipped artwork and every class of the game, without the bounce.
+// The shipped artwork and every class of the game, without the bounce.
 inline void startWithShippedArtwork() {
-    startRuntime();
     auto& rt = platform::Runtime::current();
     rt.library() = shippedArtwork();
     app::registerClasses(rt.classes());

@@ -14,7 +14,6 @@ namespace {
 
 class AdsServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { Runtime::reset(); }
     void TearDown() override { Runtime::reset(); }
 
     std::shared_ptr<AdsService> install(AdsOptions options = {}, Device device = {1136, 640}) {

@@ -18,10 +18,7 @@ void expectRect(const Rectangle& r, double x, double y, double w, double h) {
 
 class DisplayTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Runtime::reset();
-        stage = Runtime::current().stage();
-    }
+    void SetUp() override { stage = Runtime::current().stage(); }
     void TearDown() override { Runtime::reset(); }
 
     // A filled rectangle, optionally outlined.

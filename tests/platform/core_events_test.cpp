@@ -32,7 +32,6 @@ private:
 class EventsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Runtime::reset();
         stage = Runtime::current().stage();
         stage->setName("stage");
         a->setName("a");

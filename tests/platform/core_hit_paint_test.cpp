@@ -98,7 +98,6 @@ const Case kCases[] = {
 
 class HitPaintTest : public ::testing::TestWithParam<Case> {
 protected:
-    void SetUp() override { Runtime::reset(); }
     void TearDown() override { Runtime::reset(); }
 };
 

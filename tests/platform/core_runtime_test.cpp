@@ -15,10 +15,7 @@ using Log = std::vector<std::string>;
 
 class RuntimeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Runtime::reset();
-        stage = Runtime::current().stage();
-    }
+    void SetUp() override { stage = Runtime::current().stage(); }
     void TearDown() override { Runtime::reset(); }
 
     // A sprite with a filled rectangle, on the stage.

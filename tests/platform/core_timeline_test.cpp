@@ -83,7 +83,6 @@ Placement place(std::string id, std::string name, std::string symbol, int depth,
 class TimelineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Runtime::reset();
         gLog.clear();
         auto& rt = Runtime::current();
         rt.classes().add<LoggedClip>("test::Child");

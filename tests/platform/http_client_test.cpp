@@ -91,7 +91,6 @@ TEST(HttpClient, AServerThatIsDownFails) {
 }
 
 TEST(HttpClient, AnInstalledClientIsPolledByTheFrame) {
-    platform::Runtime::reset();
     auto& rt = platform::Runtime::current();
     HttpServer server;
     server.serve("/a", "first");

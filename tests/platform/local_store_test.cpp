@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 class LocalStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Runtime::reset();
         // One folder per process as well as per test: other checkouts on the machine run the same tests.
         dir = fs::temp_directory_path() /
               ("tallimoo_store_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +

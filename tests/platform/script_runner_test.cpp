@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/process_state.h"
 #include "platform/core/runtime.h"
 #include "platform/headless/script.h"
 
@@ -19,7 +20,6 @@ namespace {
 class ScriptRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Runtime::reset();
         Runtime& rt = Runtime::current();
         auto def = std::make_shared<SymbolDef>();
         def->id = "main";
@@ -92,6 +92,7 @@ TEST_F(ScriptRunnerTest, ExpectationsGiveExitStatusAndMessage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
+        platform::resetProcessState();
         SetUp();
         err.str("");
         EXPECT_EQ(run(c.script), c.status);
@@ -285,7 +286,6 @@ TEST_F(ScriptRunnerTest, DumpPrintsTheTree) {
 }
 
 TEST(ScriptRunnerWithoutGame, MissingMainTimelineIsAnError) {
-    Runtime::reset();
     std::ostringstream err;
     ScriptRunner runner(ScriptOptions{.err = &err});
     EXPECT_EQ(runner.runText("frames 1\nexpect exists btn", "t.txt"), 2);

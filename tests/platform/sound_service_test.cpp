@@ -22,7 +22,6 @@ std::shared_ptr<const SoundData> soundOf(int ms, int16_t value = 100) {
 class SoundServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Runtime::reset();
         clock = std::make_shared<platform::VirtualClock>();
         rt().setClock(clock);
         service().install(rt(), std::make_shared<platform::SilentAudioDevice>());
@@ -154,6 +153,7 @@ TEST_F(SoundServiceTest, TheKnockPlaysWhenTheKnockClipReachesItsSecondFrame) {
     def->frames[0].sound = "no-such-sound";
     clip->gotoAndStop(1);
     clip->gotoAndStop(1);
+    ASSERT_FALSE(rt().traceLines().empty());
     EXPECT_EQ(rt().traceLines().back(), "sound: no sound \"no-such-sound\" to play (sounds/no-such-sound.wav is missing or unreadable)");
 }
 

@@ -113,7 +113,6 @@ TEST(SoundWav, RefusesWhatItCannotPlay) {
 // FIFO or an endless device with a sound's name is skipped without waiting or reading for ever.
 TEST(SoundWav, FolderSkipsMissingUnreadableAndGarbageFilesWithATraceLine) {
     namespace fs = std::filesystem;
-    platform::Runtime::reset();
     auto& rt = platform::Runtime::current();
     fs::path dir = fs::temp_directory_path() / ("tallimoo_sound_folder_test_" + std::to_string(::getpid()));
     fs::remove_all(dir);

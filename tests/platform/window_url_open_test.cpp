@@ -19,7 +19,6 @@ namespace {
 class DesktopUrlOpenerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Runtime::reset();
         dir = std::filesystem::temp_directory_path() /
               ("tallimoo-url-" + std::to_string(getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -13,8 +13,6 @@
 #include <string>
 
 #include "app/cli/program.h"
-#include "app/data/GameData.h"
-#include "app/settings.h"
 #include "platform/core/runtime.h"
 #include "platform/http/http_client.h"
 #include "tests/stall/stall_resolver.h"
@@ -78,8 +76,6 @@ TEST_F(StalledLookup, TheProgramPlaysItsFramesAndQuits) {
     fs::create_directories(dir);
     std::ofstream(dir / "config.json") << R"({"promoHost": "promo)" << test_support::kStalledHostSuffix << R"("})";
     std::ofstream(dir / "script.txt") << "frames 3\nexpect label start\nframes 10\nexpect missing gametxt0\n";
-    platform::Runtime::reset();
-    data::GameData::reset();
     const int before = test_support::stalledLookups();
     // The lookup stays stalled through the whole run and the exit.
     int status = app::runProgram({"--headless", "--config", (dir / "config.json").string(), "--script",
@@ -87,7 +83,6 @@ TEST_F(StalledLookup, TheProgramPlaysItsFramesAndQuits) {
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(test_support::waitForStalledLookups(before + 1));
     // Taking the game down drops its HTTP client with the lookup still stalled.
-    app::Settings::current() = app::Settings::builtIn();
     platform::Runtime::reset();
     fs::remove_all(dir);
 }

@@ -17,14 +17,7 @@ using platform::Value;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-class EquationsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        platform::Runtime::reset();
-        Tweens::resetForTests();
-    }
-    void TearDown() override { Tweens::resetForTests(); }
-};
+class EquationsTest : public ::testing::Test {};
 
 struct NamedEquation {
     const char* name;

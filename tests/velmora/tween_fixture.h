@@ -20,12 +20,9 @@ using platform::Value;
 class TweenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Runtime::reset();
         clock = std::make_shared<platform::VirtualClock>();
         platform::Runtime::current().setClock(clock);
-        Tweens::resetForTests();
     }
-    void TearDown() override { Tweens::resetForTests(); }
 
     // Advances the clock and runs one frame event.
     void frame(int64_t ms = 0) {

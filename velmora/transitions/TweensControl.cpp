@@ -2,6 +2,7 @@
 // split, time scale) and the queries.
 #include <cmath>
 
+#include "platform/core/process_state.h"
 #include "platform/core/runtime.h"
 #include "velmora/transitions/AuxFunctions.h"
 #include "velmora/transitions/TweenEngine.h"
@@ -18,6 +19,10 @@ EngineState& engine() {
 }
 
 }  // namespace internal
+
+namespace {
+const platform::ProcessStateReset kEngineAsAtLoad{platform::ResetOrder::StaticState, &Tweens::resetForTests};
+}  // namespace
 
 // --- State ---
 
