@@ -1,5 +1,7 @@
 #include "minigames/mechanics/pointer_stroke.h"
 
+#include "platform/core/stage.h"
+
 namespace minigames {
 
 namespace et = platform::event_type;
@@ -9,7 +11,7 @@ enum Tag : unsigned { kPress, kMove, kRelease };
 }  // namespace
 
 void PointerStroke::listen(platform::Object& owner, const std::vector<platform::EventDispatcher*>& pressedOn,
-                           platform::EventDispatcher& area, Callbacks calls) {
+                           platform::DisplayObject& area, Callbacks calls) {
     reset();
     owner_ = owner.weak_from_this();
     area_ = area.weak_from_this();
@@ -38,10 +40,11 @@ void PointerStroke::reset() {
 
 void PointerStroke::pressed(platform::MouseEvent& e) {
     if (calls_.press && !calls_.press(e)) return;
-    auto area = std::static_pointer_cast<platform::EventDispatcher>(area_.lock());
-    if (!area || stroking()) return;
+    auto area = std::dynamic_pointer_cast<platform::DisplayObject>(area_.lock());
+    platform::Stage* stage = area ? area->stage() : nullptr;
+    if (!stage || stroking()) return;
     strokeListeners_.push_back(area->connect(et::MOUSE_MOVE, listener(kMove, &PointerStroke::moved)));
-    strokeListeners_.push_back(area->connect(et::MOUSE_UP, listener(kRelease, &PointerStroke::released)));
+    strokeListeners_.push_back(stage->connect(et::MOUSE_UP, listener(kRelease, &PointerStroke::released)));
 }
 
 void PointerStroke::moved(platform::MouseEvent& e) {

@@ -1,9 +1,10 @@
 // The press, move and release wiring of the tasks that drag, trace, spray or brush, written once.
 // Presses are heard on the clips the task names (or on the stage). A press that starts a stroke
-// makes the stroke's area heard for moves and the release until that release: the stage, so that
-// the finger counts anywhere, or the task clip, when only moves over the task count. The release
-// takes the move and release listeners off before its handler runs; a second press during a
-// stroke leaves them as they are.
+// makes the stroke's area heard for moves until the release: the stage, so that the finger counts
+// anywhere, or the task clip, when only moves over the task count. The release is heard on the
+// stage whatever the area: a finger lifted anywhere ends the stroke, also outside the task or over
+// the banner ad, which lies above the game. The release takes the move and release listeners off
+// before its handler runs; a second press during a stroke leaves them as they are.
 //
 // Every listener goes when the stroke is reset (a task does it in destroy()) or destroyed. The
 // stroke is a member of the task it serves, and its handlers run only while that task lives.
@@ -34,10 +35,11 @@ public:
     PointerStroke(const PointerStroke&) = delete;
     PointerStroke& operator=(const PointerStroke&) = delete;
 
-    // Listens for presses on each of `pressedOn`, with `area` heard during a stroke. Replaces
-    // what the stroke listened for before; not to be called from the stroke's own handlers.
+    // Listens for presses on each of `pressedOn`, with `area` heard for moves during a stroke.
+    // `area` is the stage or a clip on it. Replaces what the stroke listened for before; not to
+    // be called from the stroke's own handlers.
     template <class Task>
-    void listen(Task& task, const std::vector<platform::EventDispatcher*>& pressedOn, platform::EventDispatcher& area,
+    void listen(Task& task, const std::vector<platform::EventDispatcher*>& pressedOn, platform::DisplayObject& area,
                 Handlers<std::type_identity_t<Task>> handlers) {
         Callbacks calls;
         if (handlers.press) calls.press = [&task, f = handlers.press](platform::MouseEvent& e) { return (task.*f)(e); };
@@ -59,7 +61,7 @@ private:
         std::function<void(platform::MouseEvent&)> release;
     };
     void listen(platform::Object& owner, const std::vector<platform::EventDispatcher*>& pressedOn,
-                platform::EventDispatcher& area, Callbacks calls);
+                platform::DisplayObject& area, Callbacks calls);
     platform::EventListener listener(unsigned tag, void (PointerStroke::*step)(platform::MouseEvent&));
     void pressed(platform::MouseEvent& e);
     void moved(platform::MouseEvent& e);

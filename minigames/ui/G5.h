@@ -1,6 +1,6 @@
 // Task 5, the hair: eight strands b1..b8 are combed in order. The arrow clip shows the arrow of
 // the strand to do next; a stroke starts with a press on the arrow and draws a red line under the
-// finger; if it passed over every point of the arrow by the time the finger lifts over the task,
+// finger; if it passed over every point of the arrow by the time the finger lifts (anywhere),
 // the strand shows its done frame and the arrow clip moves on to the next strand. The eighth
 // strand wins the task.
 #pragma once
@@ -40,7 +40,7 @@ private:
     void move_handler(platform::MouseEvent& e);
     void stop_move(platform::MouseEvent& e);
 
-    // Only pointer events over the task clip reach the moves and the release.
+    // Only moves over the task clip are heard; a release anywhere ends the stroke.
     minigames::PointerStroke stroke_;
 };
 

@@ -146,27 +146,29 @@ TEST_F(G5Test, AStrokeCombsTheCurrentStrandOnlyWhenEveryPointWasUnderTheFinger) 
     }
 }
 
-TEST_F(G5Test, AReleaseOffTheTaskClipDoesNotEndTheStroke) {
-    pointer(PointerEvent::Kind::Down, kX, kBody);
-    pointer(PointerEvent::Kind::Move, kX, kPt1);
-    pointer(PointerEvent::Kind::Up, 700, 550);  // nothing of the task lies there
-    EXPECT_TRUE(stroking());
-    EXPECT_EQ(strand(1)->currentFrame(), 1);
-    EXPECT_FALSE(lineGraphics().empty());
-    pointer(PointerEvent::Kind::Move, 700, 560);  // unheard: the line does not grow
-    size_t commands = lineGraphics().runs().back().commands.size();
-    pointer(PointerEvent::Kind::Move, kX, kPt2);
-    EXPECT_EQ(lineGraphics().runs().back().commands.size(), commands + 1);
-    pointer(PointerEvent::Kind::Up, kX, kPt2);
-    EXPECT_FALSE(stroking());
-    EXPECT_TRUE(lineGraphics().empty());
-    EXPECT_EQ(strand(1)->currentFrame(), 2);
+TEST_F(G5Test, MovesOffTheTaskClipAreNotHeardButAReleaseThereEndsTheStroke) {
+    for (bool bothPoints : {true, false}) {
+        SCOPED_TRACE(bothPoints ? "both points passed" : "the second point missed");
+        start();
+        pointer(PointerEvent::Kind::Down, kX, kBody);
+        pointer(PointerEvent::Kind::Move, kX, kPt1);
+        size_t commands = lineGraphics().runs().back().commands.size();
+        pointer(PointerEvent::Kind::Move, 700, 560);  // nothing of the task lies there
+        EXPECT_EQ(lineGraphics().runs().back().commands.size(), commands) << "the line does not grow";
+        if (bothPoints) pointer(PointerEvent::Kind::Move, kX, kPt2);
+        pointer(PointerEvent::Kind::Up, 700, 550);
+        EXPECT_FALSE(stroking());
+        EXPECT_TRUE(lineGraphics().empty());
+        EXPECT_EQ(strand(1)->currentFrame(), bothPoints ? 2 : 1);
+        pointer(PointerEvent::Kind::Move, kX, kPt1);  // no button held: nothing is drawn
+        EXPECT_TRUE(lineGraphics().empty());
+    }
 }
 
 TEST_F(G5Test, APressDuringAnOpenStrokeStartsItAgainWithANewLineAndClearedFlags) {
+    // A second press with no release between (one the window never passed on).
     pointer(PointerEvent::Kind::Down, kX, kBody);
     pointer(PointerEvent::Kind::Move, kX, kPt1);
-    pointer(PointerEvent::Kind::Up, 700, 550);  // the release is not heard
     pointer(PointerEvent::Kind::Down, kX + 4, 150);  // on the arrow's bar, beside the red line
     const auto& runs = lineGraphics().runs();
     ASSERT_EQ(runs.size(), 1u) << "the old line is cleared";
