@@ -448,7 +448,7 @@ def main():
         write("screens/game.json", game_screen()),
         write("screens/win.json", end_screen("WinScreen", "ui::UIWin", "Well done!", "She is ready just in time!",
                                               "#8fe36f", True)),
-        write("screens/lost.json", end_screen("LostScreen", "ui::UILost", "Oh no!", "She was not ready in time!",
+        write("screens/lost.json", end_screen("LostScreen", "ui::UILost", "Oh no!", "She was not ready yet!",
                                                "#ff8a5a", False)),
     ]
     manifest = ASSETS / "manifest.json"
