@@ -97,14 +97,13 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 screen="$work/fb/Xvfb_screen0"
 
-# In a LeakSanitizer build, the window's system libraries (D-Bus, the GL driver) keep memory
-# for the whole process; our own code's leaks are checked by the unit tests and the soak.
+# In a LeakSanitizer build the window's leaks are checked at its exit, with what the system's
+# libraries keep to the end suppressed (.ci/lsan.supp, given by the caller in LSAN_OPTIONS).
 # The desktop's opener here finds no program for any address (its status 3).
 mkdir -p "$work/bin"
 printf '#!/bin/sh\nexit 3\n' >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy PATH="$work/bin:$PATH" \
-  "$tallimoo" "${common[@]}" >"$work/window.log" 2>&1 &
+SDL_AUDIODRIVER=dummy PATH="$work/bin:$PATH" "$tallimoo" "${common[@]}" >"$work/window.log" 2>&1 &
 game_pid=$!
 
 # Polls until the window shows the named screen, for up to 15 s.
