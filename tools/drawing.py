@@ -1,16 +1,18 @@
 """The drawing helpers the artwork generators share (tools/make_artwork.py and
 tools/tasks/task<n>.py): the palette, one function per drawing item, the pieces several symbols
 or tasks use (the room, the girl, buttons, the tasks' exit button and done signs, panels) and the
-JSON output into assets/.
+JSON output into assets/ (or into the folder named by TALLIMOO_ASSETS_OUT, where every generator
+writes when it is set: tools/check_generated.sh makes the assets there to compare them).
 
 Everything is in logical units of the 800 x 600 stage; buttons have their registration point at
 their centre so that scaling bounces around it.
 """
 import json
 import math
+import os
 from pathlib import Path
 
-ASSETS = Path(__file__).resolve().parent.parent / "assets"
+ASSETS = Path(os.environ.get("TALLIMOO_ASSETS_OUT") or Path(__file__).resolve().parent.parent / "assets")
 
 # Palette
 INK = "#5b3a6b"          # outlines

@@ -8,8 +8,11 @@ decay. 16-bit mono, 22050 Hz. Run from the repository root: python3 tools/make_k
 import math
 import random
 import struct
+import sys
 import wave
-from pathlib import Path
+
+sys.dont_write_bytecode = True  # no cache files beside the generators
+from drawing import ASSETS  # noqa: E402
 
 RATE = 22050
 KNOCK_TIMES = [0.0, 0.24, 0.48]  # seconds: knock, knock, knock
@@ -34,7 +37,7 @@ def main():
         t = i / RATE
         v = sum(knock(t - start) for start in KNOCK_TIMES)
         samples.append(max(-1.0, min(1.0, 0.6 * v)))
-    out = Path(__file__).resolve().parent.parent / "assets" / "sounds" / "knock.wav"
+    out = ASSETS / "sounds" / "knock.wav"
     out.parent.mkdir(parents=True, exist_ok=True)
     with wave.open(str(out), "wb") as w:
         w.setnchannels(1)

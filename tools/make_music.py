@@ -8,8 +8,11 @@ Run from anywhere: python3 tools/make_music.py
 """
 import math
 import struct
+import sys
 import wave
-from pathlib import Path
+
+sys.dont_write_bytecode = True  # no cache files beside the generators
+from drawing import ASSETS  # noqa: E402
 
 RATE = 22050
 BPM = 150
@@ -91,7 +94,7 @@ def main():
 
     peak = max(abs(v) for v in buf) or 1.0
     scale = 0.5 / peak  # half of full scale: room for the knock on top
-    out = Path(__file__).resolve().parent.parent / "assets" / "sounds" / "music.wav"
+    out = ASSETS / "sounds" / "music.wav"
     out.parent.mkdir(parents=True, exist_ok=True)
     with wave.open(str(out), "wb") as w:
         w.setnchannels(1)
