@@ -10,6 +10,7 @@ packages=(
   libtweeny-dev
   xvfb xauth fonts-dejavu-core
   xdotool
+  python3
   clang libclang-rt-dev
 )
 
