@@ -28,7 +28,7 @@ status=0
 for i in "${!programs[@]}"; do
   name="$(basename "${programs[$i]}")"
   if wait "${pids[$i]}"; then
-    echo "$name: passed whole, then in $repeat shuffled runs"
+    echo "$name: passed whole, then shuffled (runs: $repeat)"
   else
     echo "$name: FAILED run whole or shuffled; its failures and the end of its output:"
     grep -E "Repeating all tests|Randomizing tests' orders|FAILED|Failure$" "$logs/$name"

@@ -159,7 +159,6 @@ uint64_t bytesRead() {
 // of nothing but empty chunks walked to its end.
 TEST(SoundWav, FolderWeighsEachHeaderAgainstTheBudgetLeftBeforeReadingItsSamples) {
     namespace fs = std::filesystem;
-    platform::Runtime::reset();
     auto& rt = platform::Runtime::current();
     fs::path dir = fs::temp_directory_path() / ("tallimoo_sound_budget_test_" + std::to_string(::getpid()));
     fs::remove_all(dir);
