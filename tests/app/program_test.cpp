@@ -12,10 +12,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of this process's own: other checkouts on the machine run the same tests at once.
+fs::path tempDir() { return fs::temp_directory_path() / ("tallimoo_program_test_" + std::to_string(::getpid())); }
+
 std::string writeTemp(const std::string& name, const std::string& text) {
-    fs::path dir = fs::temp_directory_path() / "tallimoo_program_test";
-    fs::create_directories(dir);
-    fs::path p = dir / name;
+    fs::path p = tempDir() / name;
+    fs::create_directories(p.parent_path());
     std::ofstream(p) << text;
     return p.string();
 }
@@ -51,7 +53,7 @@ TEST(Program, ExitStatusForGoodAndBadInput) {
     std::string unknownKey = writeTemp("unknown.json", "{\"colour\": \"red\"}");
     std::string wrongType = writeTemp("wrong.json", "{\"screenResolutionX\": \"wide\"}");
     std::string goodConfig = writeTemp("good.json", "{\"screenResolutionX\": 1024, \"osType\": \"IOS\"}");
-    std::string emptyAssets = (fs::temp_directory_path() / "tallimoo_program_test" / "no_assets").string();
+    std::string emptyAssets = (tempDir() / "no_assets").string();
     fs::create_directories(emptyAssets);
 
     const ProgramCase cases[] = {
@@ -78,12 +80,13 @@ TEST(Program, ExitStatusForGoodAndBadInput) {
             EXPECT_FALSE(r.err.empty()) << c.what << ": no message";
         }
     }
+    fs::remove_all(tempDir());
 }
 
 // A file or folder named on the command line that cannot be used is one line naming it, whole,
 // with the reason, and exit status 2; the usage text is for mistakes in the options.
 TEST(Program, FilesThatCannotBeUsedAreOneLine) {
-    fs::path dir = fs::temp_directory_path() / "tallimoo_program_test";
+    fs::path dir = tempDir();
     std::string goodScript = writeTemp("lines.txt", "frames 1\n");
     std::string folder = (dir / "a folder").string();
     fs::create_directories(folder);
@@ -150,6 +153,7 @@ TEST(Program, FilesThatCannotBeUsedAreOneLine) {
         EXPECT_EQ(r.err, "tallimoo: " + c.line + "\n") << c.what;
         EXPECT_EQ(r.out, "") << c.what;
     }
+    fs::remove_all(tempDir());
 }
 
 }  // namespace
