@@ -233,26 +233,46 @@ TEST_F(EngineTest, TransitionNamesFallBackToEaseOutExpo) {
         Value transition;
         std::shared_ptr<platform::Function> expected;
     };
-    Tweens::init();
+    Tweens::addTween(target, record({{"x", 1}, {"time", 1}}));  // no "transition" at all
+    EXPECT_EQ(Tweens::tweenAt(0)->transition(), Tweens::transitionFor("easeoutexpo"));
     const Case cases[] = {
         {"EASEOUTBOUNCE", Tweens::transitionFor("easeoutbounce")},
         {"noSuchEase", Tweens::transitionFor("easeoutexpo")},
+        {"", Tweens::transitionFor("easeoutexpo")},
+        {Value(nullptr), Tweens::transitionFor("easeoutexpo")},
         {Value(), Tweens::transitionFor("easeoutexpo")},
-        {Value(5), Tweens::transitionFor("easeoutexpo")},  // wrong types fall back, with a trace line
-        {Value(0), Tweens::transitionFor("easeoutexpo")},
-        {Value(false), Tweens::transitionFor("easeoutexpo")},
         {Value(custom), custom},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Tweens::addTween(target, record({{"x", 1}, {"time", 1}, {"transition", c.transition}, {"overwrite", false}})));
         EXPECT_EQ(Tweens::tweenAt(Tweens::tweenListLength() - 1)->transition(), c.expected) << c.transition.toString();
     }
-    const char* tail = " is neither a transition name nor a function; easeOutExpo is used instead.";
-    EXPECT_EQ(traceLines(), (std::vector<std::string>{"## [Tweens] Error: The transition 5" + std::string(tail),
-                                                      "## [Tweens] Error: The transition 0" + std::string(tail),
-                                                      "## [Tweens] Error: The transition false" + std::string(tail)}));
+    EXPECT_TRUE(traceLines().empty());
     frame(100);
     EXPECT_EQ(target->get("x").toNumber(), 42);  // the custom function ran last
+}
+
+// A "transition" that is neither a name nor a function fails with a type error, for a tween and a
+// caller alike, before anything is added (the engine has started by then).
+TEST_F(EngineTest, TransitionOfAnotherKindFails) {
+    auto target = record({{"x", 0}});
+    for (const Value& transition : {Value(0), Value(false), Value(5), Value(true), Value(record({{"name", "linear"}}))}) {
+        SCOPED_TRACE(transition.toString());
+        for (const bool caller : {false, true}) {
+            Tweens::resetForTests();
+            const auto params = record({{caller ? "count" : "x", 1}, {"time", 1}, {"transition", transition}});
+            try {
+                caller ? Tweens::addCaller(target, params) : Tweens::addTween(target, params);
+                ADD_FAILURE() << "no error";
+            } catch (const platform::ScriptError& error) {
+                EXPECT_EQ(error.what(), "TypeError: the value of \"transition\", " + transition.toString() +
+                                            ", is neither a transition name nor a function.");
+            }
+            EXPECT_TRUE(Tweens::engineExists());
+            EXPECT_EQ(Tweens::tweenListLength(), 0u);
+        }
+    }
+    EXPECT_TRUE(traceLines().empty());
 }
 
 TEST_F(EngineTest, TimeScaleShortensNewTweens) {
@@ -302,40 +322,68 @@ TEST_F(EngineTest, MissingOrEmptyArgumentsAreHarmless) {
 }
 
 // The check of the properties reads them from the first target. Without one to read (a null or
-// undefined first element, or an empty list) the add fails as a read of null fails: it is
-// reported as an uncaught error and adds nothing. Without a property to check nothing is read.
+// undefined first element, or an empty list) the add fails as a read of null fails, raised to its
+// caller, and adds nothing. Without a property to check nothing is read.
 TEST_F(EngineTest, AddWithoutAFirstTargetToCheckFails) {
-    const std::string failure =
-        "Uncaught error in Tweens.addTween: TypeError: the property 'x' cannot be read from the first target, which is null.";
+    const std::string failure = "TypeError: the property 'x' cannot be read from the first target, which is null.";
     auto a = record({{"x", 0}});
     struct Case {
         const char* what;
         std::vector<Value> targets;
         std::shared_ptr<Record> params;
-        bool result;
+        bool fails;
         size_t slots;
     };
     const Case cases[] = {
-        {"null first", {Value(nullptr), Value(a)}, record({{"x", 4}, {"time", 1}}), false, 0},
-        {"undefined first", {Value(), Value(a)}, record({{"x", 4}, {"time", 1}}), false, 0},
-        {"empty list", {}, record({{"x", 4}, {"time", 1}}), false, 0},
-        {"special property only", {Value(nullptr), Value(a)}, record({{"_level", 4}, {"time", 1}}), true, 2},
-        {"no property", {}, record({{"time", 1}}), true, 0},
+        {"null first", {Value(nullptr), Value(a)}, record({{"x", 4}, {"time", 1}}), true, 0},
+        {"undefined first", {Value(), Value(a)}, record({{"x", 4}, {"time", 1}}), true, 0},
+        {"empty list", {}, record({{"x", 4}, {"time", 1}}), true, 0},
+        {"special property only", {Value(nullptr), Value(a)}, record({{"_level", 4}, {"time", 1}}), false, 2},
+        {"no property", {}, record({{"time", 1}}), false, 0},
     };
     for (const auto& c : cases) {
         Tweens::resetForTests();
         platform::Runtime::current().clearTrace();
         Tweens::registerSpecialProperty("_level", platform::Function::make([](const Value&, std::span<const Value>) { return Value(0); }),
                                         platform::Function::make([](const Value&, std::span<const Value>) { return Value(); }));
-        EXPECT_EQ(Tweens::addTween(platform::List::make(c.targets), c.params), c.result) << c.what;
+        std::string error;
+        try {
+            EXPECT_TRUE(Tweens::addTween(platform::List::make(c.targets), c.params)) << c.what;
+        } catch (const platform::ScriptError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.fails ? failure : "") << c.what;
         EXPECT_EQ(Tweens::tweenListLength(), c.slots) << c.what;
-        EXPECT_EQ(traceLines(), c.result ? std::vector<std::string>{} : std::vector<std::string>{failure}) << c.what;
+        EXPECT_TRUE(traceLines().empty()) << c.what;
         EXPECT_TRUE(Tweens::engineExists()) << c.what;  // started before the check, stops a frame after
         frame(16);
         frame(16);
         EXPECT_EQ(Tweens::engineExists(), c.slots > 0) << c.what;  // the null target's tween left silently
     }
     EXPECT_EQ(a->get("x").toNumber(), 0);
+}
+
+// That failure is an error like any other: raised inside a callback it reaches the tween's
+// onError; raised by a handler of a tap it reaches the runtime, which reports it as uncaught.
+TEST_F(EngineTest, AddWithoutAFirstTargetFailsLikeAnyError) {
+    const std::string failure = "TypeError: the property 'x' cannot be read from the first target, which is null.";
+    auto addWithoutTarget = [] { Tweens::addTween(platform::List::make({Value(nullptr)}), record({{"x", 1}, {"time", 1}})); };
+    auto onComplete = std::make_shared<Probe>();
+    onComplete->then = addWithoutTarget;
+    auto onError = std::make_shared<Probe>();
+    Tweens::addTween(record({{"x", 0}}), record({{"x", 1}, {"time", 0.1}, {"onComplete", probe(onComplete)}, {"onError", probe(onError)}}));
+    frame(100);
+    ASSERT_EQ(onError->calls, 1);
+    EXPECT_EQ(onError->args[1].as<CallbackError>()->error().what(), failure);
+    EXPECT_TRUE(traceLines().empty());
+
+    auto& runtime = platform::Runtime::current();
+    runtime.stage()->addEventListener(platform::event_type::CLICK,
+                                      platform::EventListener::lambda(this, [&](platform::Event&) { addWithoutTarget(); }));
+    runtime.queuePointer({platform::PointerEvent::Kind::Down, 400, 300});
+    runtime.queuePointer({platform::PointerEvent::Kind::Up, 400, 300});
+    runtime.frame();
+    EXPECT_EQ(traceLines(), std::vector<std::string>{"Uncaught error in pointer handler: " + failure});
 }
 
 TEST_F(EngineTest, CallbackErrorsAreReportedWithTheirExactTexts) {

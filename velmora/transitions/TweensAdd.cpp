@@ -4,7 +4,6 @@
 #include <cmath>
 #include <memory_resource>
 
-#include "platform/core/runtime.h"
 #include "velmora/transitions/TweenEngine.h"
 
 namespace velmora::transitions {
@@ -77,8 +76,9 @@ double timeValue(const Value& v) {
     return std::isnan(n) ? 0 : n;
 }
 
-// The easing a tween asks for: a transition name in any letter case, or a function. Anything
-// else, and a name that is not registered, gives easeOutExpo.
+// The easing a tween asks for: a transition name in any letter case, or a function. A name that
+// is not registered, and no transition (null or undefined), give easeOutExpo; a value of another
+// kind fails.
 FunctionPtr resolveTransition(const Value& requested) {
     auto& e = engine();
     FunctionPtr easing;
@@ -89,8 +89,8 @@ FunctionPtr resolveTransition(const Value& requested) {
     } else if (auto fn = requested.as<platform::Function>()) {
         easing = fn;
     } else if (!requested.isNullish()) {
-        Tweens::printError("The transition " + requested.toString() +
-                           " is neither a transition name nor a function; easeOutExpo is used instead.");
+        throw platform::ScriptError("TypeError: the value of \"transition\", " + requested.toString() +
+                                    ", is neither a transition name nor a function.");
     }
     if (!easing) easing = lookup(e.transitions, "easeoutexpo");
     return easing;
@@ -295,19 +295,16 @@ bool Tweens::addTween(const Value& target, const Value& parameters) {
     }
 
     // A property that the first target does not have is reported, and tweened all the same. With
-    // no first target to read (a null first element, or an empty list) the add fails as a read of
-    // null fails, and adds nothing.
+    // no first target to read (a null or undefined first element, or an empty list) the add fails
+    // as a read of null fails, after the engine has started, and adds nothing.
     for (auto& property : pending) {
         if (!e.specialProperties.empty() && lookup(e.specialProperties, property.name())) {
             property.isSpecialProperty = true;
             continue;
         }
-        if (targets.empty() || targets.front().isNullish()) {
-            platform::Runtime::current().reportUncaught(
-                "Tweens.addTween", platform::ScriptError("TypeError: the property '" + property.name() +
-                                                         "' cannot be read from the first target, which is null."));
-            return false;
-        }
+        if (targets.empty() || targets.front().isNullish())
+            throw platform::ScriptError("TypeError: the property '" + property.name() +
+                                        "' cannot be read from the first target, which is null.");
         if (readByName(targets.front(), property.name()).isNullish())
             printError("The property '" + property.name() + "' doesn't seem to be a normal object property of " +
                        targets.front().toString() + " or a registered special property.");
