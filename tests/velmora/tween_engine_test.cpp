@@ -545,23 +545,31 @@ TEST_F(EngineTest, CallerCallsAtItsMomentsAndCatchesUp) {
 }
 
 // Counts whose calls never come or never end. A caller whose next call is never due (a count of
-// 0 or none with the linear easing) ends when its time is up instead of staying for ever; so does
-// one with endless calls all due at once (+Infinity without waitFrames). Every other count keeps
-// its calls: -Infinity makes one at once; +Infinity with waitFrames makes one in every frame and
-// never ends by itself; 0 with out-expo has its one call due at 1.001 times the duration.
+// 0 with the linear easing, or no count with any easing, a script easing included) ends when its
+// time is up instead of staying for ever; so does one with endless calls all due at once
+// (+Infinity without waitFrames). Every other count keeps its calls: -Infinity makes one at once;
+// +Infinity with waitFrames makes one in every frame and never ends by itself; 0 with out-expo
+// has its one call due at 1.001 times the duration.
 TEST_F(EngineTest, CallerCountsThatCouldNeverEnd) {
     const double inf = INFINITY;
+    // An easing that gives a number even for a time that is not one.
+    int scriptEasingCalls = 0;
+    auto scriptEasing = platform::Function::make([&](const Value&, std::span<const Value> args) {
+        ++scriptEasingCalls;
+        return args[1];
+    });
     struct Case {
         const char* what;
         Value count;
         bool waitFrames;
-        const char* transition;
+        Value transition;
         std::vector<int> callsAfterEach;  // frames at 500, 1000, 1016 and 1032 ms
         int frameOfCompletion;            // 0 when it never completes
     };
     const Case cases[] = {
         {"0, linear", 0, false, "linear", {0, 0, 0, 0}, 2},
         {"no count", Value(), false, "linear", {0, 0, 0, 0}, 2},
+        {"no count, script easing", Value(), false, Value(scriptEasing), {0, 0, 0, 0}, 2},
         {"+Infinity", inf, false, "linear", {0, 0, 0, 0}, 2},
         {"-Infinity", -inf, false, "linear", {1, 1, 1, 1}, 1},
         {"-Infinity, waitFrames", -inf, true, "linear", {1, 1, 1, 1}, 1},
@@ -582,6 +590,41 @@ TEST_F(EngineTest, CallerCountsThatCouldNeverEnd) {
             EXPECT_EQ(onComplete->calls, over ? 1 : 0) << c.what << ", frame " << i + 1;
         }
         EXPECT_EQ(Tweens::tweenListLength(), c.frameOfCompletion ? 0u : 1u) << c.what;
+    }
+    EXPECT_EQ(scriptEasingCalls, 0);  // never asked for the moment of a call numbered by no count
+}
+
+// A caller without time or delay gets its one update inside the add. When no call is due then (no
+// count, or a count of 0 with the linear easing), it makes none and is dropped without onComplete;
+// one whose calls are due makes them and completes.
+TEST_F(EngineTest, ImmediateCallerMakesTheCallsDueAndIsDropped) {
+    struct Case {
+        const char* what;
+        Value count;
+        const char* transition;
+        int calls, completions;
+    };
+    const Case cases[] = {
+        {"no count", Value(), "linear", 0, 0},
+        {"no count, out-expo", Value(), "easeOutExpo", 0, 0},
+        {"0, linear", 0, "linear", 0, 0},
+        {"2, out-expo", 2, "easeOutExpo", 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tweens::resetForTests();
+        auto onUpdate = std::make_shared<Probe>();
+        auto onComplete = std::make_shared<Probe>();
+        Tweens::addCaller(record(), record({{"count", c.count}, {"time", 0}, {"transition", c.transition},
+                                            {"onUpdate", probe(onUpdate)}, {"onComplete", probe(onComplete)}}));
+        EXPECT_EQ(onUpdate->calls, c.calls);
+        EXPECT_EQ(onComplete->calls, c.completions);
+        EXPECT_EQ(Tweens::tweenAt(0), nullptr);
+        frame(16);
+        frame(16);
+        EXPECT_EQ(onUpdate->calls, c.calls);
+        EXPECT_EQ(onComplete->calls, c.completions);
+        EXPECT_FALSE(Tweens::engineExists());
     }
 }
 

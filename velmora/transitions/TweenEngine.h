@@ -116,12 +116,14 @@ struct Tweens::Update {
     TweenListObj& tween;
     double cTime;
     platform::Object* target;  // the target as an object, or null
+    bool immediate;            // the add's one update of an entry without time or delay
     std::shared_ptr<TweenListObj> keepTween;
     platform::Value keepTarget;
     platform::Value self;  // the record, as a script easing's receiver
     bool armed = false;
 
-    Update(TweenListObj& tween, double cTime) : tween(tween), cTime(cTime), target(tween.scopeObject()) {}
+    Update(TweenListObj& tween, double cTime, bool immediate)
+        : tween(tween), cTime(cTime), target(tween.scopeObject()), immediate(immediate) {}
     void arm() {
         if (armed) return;
         armed = true;

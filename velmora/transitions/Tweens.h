@@ -149,8 +149,10 @@ private:
     static void startEngine();
     static void stopEngine();
     static bool updateTweens();
+    // The one update that an add gives an entry without time or delay.
     static bool updateTweenByIndex(double index);
-    static bool updateTweenAt(size_t index);
+    // `immediate`: that one update, after which the add drops the entry.
+    static bool updateTweenAt(size_t index, bool immediate = false);
     static bool updateCaller(Update& update);
     static bool affectTweens(bool (*operation)(double), const platform::Value& target,
                              const std::vector<std::string>& names);

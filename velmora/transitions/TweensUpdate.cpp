@@ -198,7 +198,7 @@ bool Tweens::updateTweens() {
 
 bool Tweens::updateTweenByIndex(double index) {
     size_t i;
-    return slotIndex(index, i) && updateTweenAt(i);
+    return slotIndex(index, i) && updateTweenAt(i, /*immediate=*/true);
 }
 
 void Tweens::Update::readStartValues() {
@@ -289,13 +289,13 @@ void Tweens::Update::writeScriptedValues(bool isOver) {
     }
 }
 
-bool Tweens::updateTweenAt(size_t i) {
+bool Tweens::updateTweenAt(size_t i, bool immediate) {
     TweenListObj* raw = engine().list.slot(i).get();
     if (!raw || !raw->listed_ || !(raw->scopeObject() || raw->extras().scope.truthy())) return false;
     const double cTime = getCurrentTweeningTime(*raw);
     if (!(cTime >= raw->timeStart)) return true;  // still waiting for its start
 
-    Update update(*raw, cTime);
+    Update update(*raw, cTime, immediate);
     TweenListObj& tween = *raw;
     bool isOver = false;
     if (tween.isCaller) {
