@@ -17,16 +17,20 @@ namespace velmora::transitions {
 // had shifted it at once.
 class TweenList {
 public:
-    size_t length() const { return slots_.size() - gapLength_; }
+    size_t length() const { return length_; }
     std::shared_ptr<TweenListObj>& slot(size_t index) {
         return slots_[index < gapStart_ ? index : index + gapLength_];
     }
-    void append(std::shared_ptr<TweenListObj> tween) { slots_.push_back(std::move(tween)); }
+    void append(std::shared_ptr<TweenListObj> tween) {
+        slots_.push_back(std::move(tween));
+        ++length_;
+    }
     // Takes the slot out of the list.
     void takeOut(size_t index) {
         moveGapTo(index);
         slots_[gapStart_ + gapLength_].reset();
         ++gapLength_;
+        --length_;
     }
     // Closes the gap; keeps the capacity so that a steady frame allocates nothing.
     void compact() {
@@ -37,9 +41,10 @@ public:
     }
     void clear() {
         slots_.clear();
-        gapStart_ = gapLength_ = 0;
+        gapStart_ = gapLength_ = length_ = 0;
     }
-    // Every physical slot, gap included (empty there).
+    // Every physical slot, gap included (empty there). Only for handing the storage over, between
+    // two clear()s.
     std::vector<std::shared_ptr<TweenListObj>>& physical() { return slots_; }
 
 private:
@@ -61,6 +66,7 @@ private:
     std::vector<std::shared_ptr<TweenListObj>> slots_;
     size_t gapStart_ = 0;
     size_t gapLength_ = 0;
+    size_t length_ = 0;  // the slots outside the gap; kept, since the frame pass reads it after every entry
 };
 
 // The listed tweens of each target, in list order, so that the overwrite step visits only the
@@ -74,6 +80,14 @@ public:
     // The first tween of the chain for the key (an object's address; null for non-objects).
     TweenListObj* head(const void* key) const;
     void clear();
+    // Calls visit(key, first tween) for every chain; the key of the chain of targets that are not
+    // objects is null.
+    template <class Visit>
+    void forEachChain(Visit&& visit) const {
+        visit(static_cast<const void*>(nullptr), static_cast<const TweenListObj*>(primitives_.head));
+        for (const Chain& c : table_)
+            if (c.key) visit(c.key, static_cast<const TweenListObj*>(c.head));
+    }
     static const void* keyOf(const platform::Value& scope) {
         return scope.isObject() ? static_cast<const void*>(scope.asObject().get()) : nullptr;
     }

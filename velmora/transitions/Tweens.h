@@ -132,6 +132,11 @@ public:
     static std::shared_ptr<SpecialProperty> specialProperty(std::string_view name);
     static std::shared_ptr<SpecialPropertyModifier> specialPropertyModifier(std::string_view name);
     static std::shared_ptr<SpecialPropertySplitter> specialPropertySplitter(std::string_view name);
+    // The invariant that ties the tween list to its per-target index: a record is listed ⇔ it is
+    // linked in the index under its target ⇔ a slot of the existing list holds it. (A slot that
+    // still holds a record that is no longer listed counts as empty; the frame pass takes it
+    // out.) Returns the first breach found, or an empty text.
+    static std::string listInvariantBreach();
 
     // Test support only: stops the engine and puts every static field back to its state at load.
     static void resetForTests();

@@ -226,15 +226,18 @@ struct Tweens::Adding {
             setUp(*record);
             appendTween(record);
             if (immediate) {
-                const double last = static_cast<double>(engine().list.length() - 1);
-                updateTweenByIndex(last);
-                removeTweenByIndex(last);
+                updateTweenByIndex(static_cast<double>(engine().list.length() - 1));
+                // Its slot counts as empty from now on, and the next pass takes it out. (Its
+                // callbacks may have raised frame events whose passes moved it to another slot,
+                // or stopped the engine.)
+                unlist(*record);
             }
         }
     }
 };
 
 bool Tweens::addTween(const Value& target, const Value& parameters) {
+    [[maybe_unused]] const CheckListOnExit check;
     if (!Adding::begin(target, parameters, "addTween was called without a parameter object; no tween was added.")) return false;
     const TargetList targets(target);
     platform::ObjectPtr p = parameters.isObject() ? TweenListObj::makePropertiesChain(parameters.asObject())
@@ -331,6 +334,7 @@ bool Tweens::addTween(const Value& target, const Value& parameters) {
 }
 
 bool Tweens::addCaller(const Value& target, const Value& parameters) {
+    [[maybe_unused]] const CheckListOnExit check;
     if (!Adding::begin(target, parameters, "addCaller was called without a parameter object; no caller was added.")) return false;
     const TargetList targets(target);
     Adding::startEngine();
@@ -350,6 +354,7 @@ bool Tweens::addCaller(const Value& target, const Value& parameters) {
 // --- Overwrite ---
 
 bool Tweens::removeTweensByTime(const Value& scope, const PropertyMap& properties, double timeStart, double timeComplete) {
+    [[maybe_unused]] const CheckListOnExit check;
     auto& e = engine();
     if (!e.listExists) throw platform::ScriptError("TypeError: the overwrite step reads the tween list, which is null while the engine is stopped.");
 
@@ -373,6 +378,7 @@ bool Tweens::removeTweensByTime(const Value& scope, const PropertyMap& propertie
             continue;
         }
         bool removedLocally = false;
+        std::shared_ptr<TweenListObj> keep;  // for as long as o is read: its onOverwrite may remove it
         if (!o.extras().onOverwrite) {
             for (size_t k = 0; k < o.properties.size();) {
                 if (properties.findName(o.properties.at(k).nameId)) {
@@ -384,7 +390,7 @@ bool Tweens::removeTweensByTime(const Value& scope, const PropertyMap& propertie
             }
             next = o.indexNext_;
         } else {
-            const auto keep = std::static_pointer_cast<TweenListObj>(o.shared_from_this());
+            keep = std::static_pointer_cast<TweenListObj>(o.shared_from_this());
             std::vector<uint32_t> names;
             for (const auto& property : o.properties) names.push_back(property.nameId);
             for (const uint32_t name : names) {
