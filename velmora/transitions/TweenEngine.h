@@ -43,26 +43,16 @@ struct EngineState {
     Registry<SpecialPropertySplitter> splitters;
     int passDepth = 0;  // frame passes under way (a callback may raise another frame event)
     uint64_t nextListOrder = 0;
-    // Records and targets that the engine let go of while it held plain pointers to them (see
-    // KeepUntilIdle).
+    // Records and targets that the engine let go of while it held plain pointers to them, and
+    // records whose target changed meanwhile (see Tweens::KeepUntilIdle).
     int keepDepth = 0;
     std::vector<platform::ObjectPtr> kept;
+    std::vector<std::shared_ptr<TweenListObj>> unsettled;
 };
 
 EngineState& engine();
 
-// While a frame pass or an update runs, it holds plain pointers to records and targets, and
-// users' code that it calls (a callback, a script easing, a C++ target's getter or setter) may
-// remove the very tween being updated or give it another target. What the engine lets go of in
-// that time is kept until the outermost such scope ends, so that nothing it still points to is
-// freed under it.
-struct KeepUntilIdle {
-    KeepUntilIdle() { ++engine().keepDepth; }
-    ~KeepUntilIdle();
-    KeepUntilIdle(const KeepUntilIdle&) = delete;
-    KeepUntilIdle& operator=(const KeepUntilIdle&) = delete;
-};
-// Releases the object now, or at the end of the outermost KeepUntilIdle under way.
+// Releases the object now, or at the end of the outermost Tweens::KeepUntilIdle under way.
 void letGo(platform::ObjectPtr object);
 
 // Every public operation that changes the engine checks the list's invariant
@@ -98,16 +88,14 @@ inline Value readByName(const Value& target, std::string_view name) {
 
 // The target's numeric slot for the property's name; -1 for a name read and written by name. A
 // tween's records keep the slots of its present target, found once (numericSlot is a lookup that
-// runs no users' code). An update that users' code has given a new target goes on with the one it
-// began with, whose slots are looked up each time instead.
+// runs no users' code), unless the target changed while an update may still write to the former
+// one (see Tweens::KeepUntilIdle): a kept slot is then always one of the target being written.
 inline int8_t slotFor(const TweenListObj& tween, const platform::Object& target, TweenProperty& property) {
-    const auto lookUp = [&] {
-        const int slot = target.numericSlot(property.name());
-        return slot >= 0 && slot <= INT8_MAX ? static_cast<int8_t>(slot) : int8_t{-1};
-    };
-    if (&target != tween.scopeObject()) return lookUp();
-    if (property.slot == TweenProperty::kUnresolved) property.slot = lookUp();
-    return property.slot;
+    if (property.slot != TweenProperty::kUnresolved) return property.slot;
+    const int found = target.numericSlot(property.name());
+    const int8_t slot = found >= 0 && found <= INT8_MAX ? static_cast<int8_t>(found) : int8_t{-1};
+    if (&target == tween.scopeObject() && tween.keepsSlots()) property.slot = slot;
+    return slot;
 }
 
 // A target that is not an object (null here) reads as NaN and takes no writes.
@@ -120,7 +108,7 @@ inline double readNumber(const TweenListObj& tween, platform::Object* target, Tw
 void writeNumberByName(const TweenListObj& tween, platform::Object* target, TweenProperty& property, double value);
 
 inline void writeNumber(const TweenListObj& tween, platform::Object* target, TweenProperty& property, double value) {
-    if (property.slot >= 0 && target == tween.scopeObject()) [[likely]]
+    if (property.slot >= 0 && target) [[likely]]
         target->setSlot(property.slot, value);
     else
         writeNumberByName(tween, target, property, value);
@@ -142,6 +130,19 @@ double ease(const TweenListObj& tween, EquationFn equation, double t, double b, 
 }  // namespace velmora::transitions::internal
 
 namespace velmora::transitions {
+
+// While a frame pass or an update runs, it holds plain pointers to records and targets, and
+// users' code that it calls (a callback, a script easing, a C++ target's getter or setter) may
+// remove the very tween being updated or give it another target. So until the outermost such
+// scope ends, what the engine lets go of is kept alive (letGo), and a record given a new target
+// keeps no slots (Tweens::reindex): an update still writing to the former target must not find
+// the new one's there.
+struct Tweens::KeepUntilIdle {
+    KeepUntilIdle() { ++internal::engine().keepDepth; }
+    ~KeepUntilIdle();
+    KeepUntilIdle(const KeepUntilIdle&) = delete;
+    KeepUntilIdle& operator=(const KeepUntilIdle&) = delete;
+};
 
 // One update of an entry. Code of the tween's users (callbacks, script easings, special
 // properties, modifiers, a C++ target's getters and setters) may remove the tween, change its

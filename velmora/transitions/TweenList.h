@@ -17,20 +17,16 @@ namespace velmora::transitions {
 // had shifted it at once.
 class TweenList {
 public:
-    size_t length() const { return length_; }
+    size_t length() const { return slots_.size() - gapLength_; }
     std::shared_ptr<TweenListObj>& slot(size_t index) {
         return slots_[index < gapStart_ ? index : index + gapLength_];
     }
-    void append(std::shared_ptr<TweenListObj> tween) {
-        slots_.push_back(std::move(tween));
-        ++length_;
-    }
+    void append(std::shared_ptr<TweenListObj> tween) { slots_.push_back(std::move(tween)); }
     // Takes the slot out of the list.
     void takeOut(size_t index) {
         moveGapTo(index);
         slots_[gapStart_ + gapLength_].reset();
         ++gapLength_;
-        --length_;
     }
     // Closes the gap; keeps the capacity so that a steady frame allocates nothing.
     void compact() {
@@ -41,11 +37,20 @@ public:
     }
     void clear() {
         slots_.clear();
-        gapStart_ = gapLength_ = length_ = 0;
+        gapStart_ = gapLength_ = 0;
     }
-    // Every physical slot, gap included (empty there). Only for handing the storage over, between
-    // two clear()s.
+    // Every physical slot, gap included (empty there).
     std::vector<std::shared_ptr<TweenListObj>>& physical() { return slots_; }
+    // Positions in that storage: a frame pass walks them in its runs of lean updates, since the
+    // storage never shrinks while a pass runs (its end closes the gap).
+    size_t positions() const { return slots_.size(); }
+    size_t positionOf(size_t index) const { return index < gapStart_ ? index : index + gapLength_; }
+    TweenListObj* atPosition(size_t position) const { return slots_[position].get(); }
+    // The index of the entry at a position; for a position in the gap, that of the entry after it.
+    size_t indexAt(size_t position) const {
+        if (position < gapStart_) return position;
+        return position < gapStart_ + gapLength_ ? gapStart_ : position - gapLength_;
+    }
 
 private:
     void moveGapTo(size_t index) {
@@ -66,7 +71,6 @@ private:
     std::vector<std::shared_ptr<TweenListObj>> slots_;
     size_t gapStart_ = 0;
     size_t gapLength_ = 0;
-    size_t length_ = 0;  // the slots outside the gap; kept, since the frame pass reads it after every entry
 };
 
 // The listed tweens of each target, in list order, so that the overwrite step visits only the

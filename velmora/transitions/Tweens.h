@@ -145,7 +145,9 @@ private:
     friend class TweenListObj;
     struct Update;
     struct Adding;
-    // The target of a listed tween changes between these two calls.
+    struct KeepUntilIdle;
+    // The target of a tween changes between these two calls (see KeepUntilIdle for what reindex
+    // does while the engine is busy).
     static void unindex(TweenListObj& tween);
     static void reindex(TweenListObj& tween);
     static void unlist(TweenListObj& tween);

@@ -24,16 +24,6 @@ void letGo(platform::ObjectPtr object) {
     if (object && e.keepDepth > 0) e.kept.push_back(std::move(object));
 }
 
-KeepUntilIdle::~KeepUntilIdle() {
-    auto& e = engine();
-    if (--e.keepDepth > 0) return;
-    // Releasing may run destructors that call back into the engine and let go of more.
-    while (!e.kept.empty()) {
-        const platform::ObjectPtr last = std::move(e.kept.back());
-        e.kept.pop_back();
-    }
-}
-
 #ifndef NDEBUG
 CheckListOnExit::~CheckListOnExit() {
     const std::string breach = Tweens::listInvariantBreach();
@@ -290,7 +280,25 @@ void Tweens::unindex(TweenListObj& tween) {
 }
 
 void Tweens::reindex(TweenListObj& tween) {
-    if (tween.listed_) engine().index.link(tween);
+    auto& e = engine();
+    if (tween.listed_) e.index.link(tween);
+    if (e.keepDepth > 0 && !tween.slotsUnsettled_) {
+        tween.slotsUnsettled_ = true;
+        e.unsettled.push_back(std::static_pointer_cast<TweenListObj>(tween.shared_from_this()));
+    }
+}
+
+Tweens::KeepUntilIdle::~KeepUntilIdle() {
+    auto& e = engine();
+    if (--e.keepDepth > 0) return;
+    for (const auto& tween : e.unsettled) tween->slotsUnsettled_ = false;
+    e.kept.insert(e.kept.end(), std::make_move_iterator(e.unsettled.begin()), std::make_move_iterator(e.unsettled.end()));
+    e.unsettled.clear();
+    // Releasing may run destructors that call back into the engine and let go of more.
+    while (!e.kept.empty()) {
+        const platform::ObjectPtr last = std::move(e.kept.back());
+        e.kept.pop_back();
+    }
 }
 
 std::string Tweens::listInvariantBreach() {

@@ -194,16 +194,20 @@ bool Tweens::updateTweens() {
         }
     } pass(e);
     for (size_t i = 0; e.listExists && i < e.list.length(); ++i) {
-        // A run of tweens that take the lean update: it runs none of its users' code but a C++
-        // target's setter, which may add or remove entries, so the list's length is read after
-        // every entry. The clock is this frame's.
+        // A run of tweens that take the lean update. It runs none of its users' code but a C++
+        // target's setter, which may add entries or take some out: the run walks the list's
+        // storage, which does not shrink while a pass runs, up to where it ended when the run
+        // began. The clock is this frame's.
         const double time = e.currentTime, frameTime = e.currentTimeFrame;
-        for (; i < e.list.length(); ++i) {
-            TweenListObj* tween = e.list.slot(i).get();
+        const size_t end = e.list.positions();
+        size_t position = e.list.positionOf(i);
+        for (; position < end; ++position) {
+            TweenListObj* tween = e.list.atPosition(position);
             if (!tween || !tween->listed_) break;
             if (tween->isPaused) continue;  // left alone
             if (!updateRunningTween(*tween, tween->useFrames ? frameTime : time)) break;
         }
+        i = e.list.indexAt(position);
         if (i >= e.list.length()) break;
         if (!updateTweenAt(i)) removeTweenByIndex(static_cast<double>(i));
         if (!e.listExists || i >= e.list.length()) continue;
@@ -311,7 +315,7 @@ void Tweens::Update::writeScriptedValues(bool isOver) {
             }
         } else {
             writeNumber(tween, target, p, nv);
-            if (target == tween.scopeObject())  // keep the slot found for it
+            if (target == tween.scopeObject() && tween.keepsSlots())  // keep the slot found for it
                 if (auto* r = tween.properties.findName(p.nameId)) r->slot = p.slot;
         }
     }
