@@ -233,26 +233,46 @@ TEST_F(EngineTest, TransitionNamesFallBackToEaseOutExpo) {
         Value transition;
         std::shared_ptr<platform::Function> expected;
     };
-    Tweens::init();
+    Tweens::addTween(target, record({{"x", 1}, {"time", 1}}));  // no "transition" at all
+    EXPECT_EQ(Tweens::tweenAt(0)->transition(), Tweens::transitionFor("easeoutexpo"));
     const Case cases[] = {
         {"EASEOUTBOUNCE", Tweens::transitionFor("easeoutbounce")},
         {"noSuchEase", Tweens::transitionFor("easeoutexpo")},
+        {"", Tweens::transitionFor("easeoutexpo")},
+        {Value(nullptr), Tweens::transitionFor("easeoutexpo")},
         {Value(), Tweens::transitionFor("easeoutexpo")},
-        {Value(5), Tweens::transitionFor("easeoutexpo")},  // wrong types fall back, with a trace line
-        {Value(0), Tweens::transitionFor("easeoutexpo")},
-        {Value(false), Tweens::transitionFor("easeoutexpo")},
         {Value(custom), custom},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Tweens::addTween(target, record({{"x", 1}, {"time", 1}, {"transition", c.transition}, {"overwrite", false}})));
         EXPECT_EQ(Tweens::tweenAt(Tweens::tweenListLength() - 1)->transition(), c.expected) << c.transition.toString();
     }
-    const char* tail = " is neither a transition name nor a function; easeOutExpo is used instead.";
-    EXPECT_EQ(traceLines(), (std::vector<std::string>{"## [Tweens] Error: The transition 5" + std::string(tail),
-                                                      "## [Tweens] Error: The transition 0" + std::string(tail),
-                                                      "## [Tweens] Error: The transition false" + std::string(tail)}));
+    EXPECT_TRUE(traceLines().empty());
     frame(100);
     EXPECT_EQ(target->get("x").toNumber(), 42);  // the custom function ran last
+}
+
+// A "transition" that is neither a name nor a function fails with a type error, for a tween and a
+// caller alike, before anything is added (the engine has started by then).
+TEST_F(EngineTest, TransitionOfAnotherKindFails) {
+    auto target = record({{"x", 0}});
+    for (const Value& transition : {Value(0), Value(false), Value(5), Value(true), Value(record({{"name", "linear"}}))}) {
+        SCOPED_TRACE(transition.toString());
+        for (const bool caller : {false, true}) {
+            Tweens::resetForTests();
+            const auto params = record({{caller ? "count" : "x", 1}, {"time", 1}, {"transition", transition}});
+            try {
+                caller ? Tweens::addCaller(target, params) : Tweens::addTween(target, params);
+                ADD_FAILURE() << "no error";
+            } catch (const platform::ScriptError& error) {
+                EXPECT_EQ(error.what(), "TypeError: the value of \"transition\", " + transition.toString() +
+                                            ", is neither a transition name nor a function.");
+            }
+            EXPECT_TRUE(Tweens::engineExists());
+            EXPECT_EQ(Tweens::tweenListLength(), 0u);
+        }
+    }
+    EXPECT_TRUE(traceLines().empty());
 }
 
 TEST_F(EngineTest, TimeScaleShortensNewTweens) {
@@ -302,40 +322,68 @@ TEST_F(EngineTest, MissingOrEmptyArgumentsAreHarmless) {
 }
 
 // The check of the properties reads them from the first target. Without one to read (a null or
-// undefined first element, or an empty list) the add fails as a read of null fails: it is
-// reported as an uncaught error and adds nothing. Without a property to check nothing is read.
+// undefined first element, or an empty list) the add fails as a read of null fails, raised to its
+// caller, and adds nothing. Without a property to check nothing is read.
 TEST_F(EngineTest, AddWithoutAFirstTargetToCheckFails) {
-    const std::string failure =
-        "Uncaught error in Tweens.addTween: TypeError: the property 'x' cannot be read from the first target, which is null.";
+    const std::string failure = "TypeError: the property 'x' cannot be read from the first target, which is null.";
     auto a = record({{"x", 0}});
     struct Case {
         const char* what;
         std::vector<Value> targets;
         std::shared_ptr<Record> params;
-        bool result;
+        bool fails;
         size_t slots;
     };
     const Case cases[] = {
-        {"null first", {Value(nullptr), Value(a)}, record({{"x", 4}, {"time", 1}}), false, 0},
-        {"undefined first", {Value(), Value(a)}, record({{"x", 4}, {"time", 1}}), false, 0},
-        {"empty list", {}, record({{"x", 4}, {"time", 1}}), false, 0},
-        {"special property only", {Value(nullptr), Value(a)}, record({{"_level", 4}, {"time", 1}}), true, 2},
-        {"no property", {}, record({{"time", 1}}), true, 0},
+        {"null first", {Value(nullptr), Value(a)}, record({{"x", 4}, {"time", 1}}), true, 0},
+        {"undefined first", {Value(), Value(a)}, record({{"x", 4}, {"time", 1}}), true, 0},
+        {"empty list", {}, record({{"x", 4}, {"time", 1}}), true, 0},
+        {"special property only", {Value(nullptr), Value(a)}, record({{"_level", 4}, {"time", 1}}), false, 2},
+        {"no property", {}, record({{"time", 1}}), false, 0},
     };
     for (const auto& c : cases) {
         Tweens::resetForTests();
         platform::Runtime::current().clearTrace();
         Tweens::registerSpecialProperty("_level", platform::Function::make([](const Value&, std::span<const Value>) { return Value(0); }),
                                         platform::Function::make([](const Value&, std::span<const Value>) { return Value(); }));
-        EXPECT_EQ(Tweens::addTween(platform::List::make(c.targets), c.params), c.result) << c.what;
+        std::string error;
+        try {
+            EXPECT_TRUE(Tweens::addTween(platform::List::make(c.targets), c.params)) << c.what;
+        } catch (const platform::ScriptError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.fails ? failure : "") << c.what;
         EXPECT_EQ(Tweens::tweenListLength(), c.slots) << c.what;
-        EXPECT_EQ(traceLines(), c.result ? std::vector<std::string>{} : std::vector<std::string>{failure}) << c.what;
+        EXPECT_TRUE(traceLines().empty()) << c.what;
         EXPECT_TRUE(Tweens::engineExists()) << c.what;  // started before the check, stops a frame after
         frame(16);
         frame(16);
         EXPECT_EQ(Tweens::engineExists(), c.slots > 0) << c.what;  // the null target's tween left silently
     }
     EXPECT_EQ(a->get("x").toNumber(), 0);
+}
+
+// That failure is an error like any other: raised inside a callback it reaches the tween's
+// onError; raised by a handler of a tap it reaches the runtime, which reports it as uncaught.
+TEST_F(EngineTest, AddWithoutAFirstTargetFailsLikeAnyError) {
+    const std::string failure = "TypeError: the property 'x' cannot be read from the first target, which is null.";
+    auto addWithoutTarget = [] { Tweens::addTween(platform::List::make({Value(nullptr)}), record({{"x", 1}, {"time", 1}})); };
+    auto onComplete = std::make_shared<Probe>();
+    onComplete->then = addWithoutTarget;
+    auto onError = std::make_shared<Probe>();
+    Tweens::addTween(record({{"x", 0}}), record({{"x", 1}, {"time", 0.1}, {"onComplete", probe(onComplete)}, {"onError", probe(onError)}}));
+    frame(100);
+    ASSERT_EQ(onError->calls, 1);
+    EXPECT_EQ(onError->args[1].as<CallbackError>()->error().what(), failure);
+    EXPECT_TRUE(traceLines().empty());
+
+    auto& runtime = platform::Runtime::current();
+    runtime.stage()->addEventListener(platform::event_type::CLICK,
+                                      platform::EventListener::lambda(this, [&](platform::Event&) { addWithoutTarget(); }));
+    runtime.queuePointer({platform::PointerEvent::Kind::Down, 400, 300});
+    runtime.queuePointer({platform::PointerEvent::Kind::Up, 400, 300});
+    runtime.frame();
+    EXPECT_EQ(traceLines(), std::vector<std::string>{"Uncaught error in pointer handler: " + failure});
 }
 
 TEST_F(EngineTest, CallbackErrorsAreReportedWithTheirExactTexts) {
@@ -497,23 +545,31 @@ TEST_F(EngineTest, CallerCallsAtItsMomentsAndCatchesUp) {
 }
 
 // Counts whose calls never come or never end. A caller whose next call is never due (a count of
-// 0 or none with the linear easing) ends when its time is up instead of staying for ever; so does
-// one with endless calls all due at once (+Infinity without waitFrames). Every other count keeps
-// its calls: -Infinity makes one at once; +Infinity with waitFrames makes one in every frame and
-// never ends by itself; 0 with out-expo has its one call due at 1.001 times the duration.
+// 0 with the linear easing, or no count with any easing, a script easing included) ends when its
+// time is up instead of staying for ever; so does one with endless calls all due at once
+// (+Infinity without waitFrames). Every other count keeps its calls: -Infinity makes one at once;
+// +Infinity with waitFrames makes one in every frame and never ends by itself; 0 with out-expo
+// has its one call due at 1.001 times the duration.
 TEST_F(EngineTest, CallerCountsThatCouldNeverEnd) {
     const double inf = INFINITY;
+    // An easing that gives a number even for a time that is not one.
+    int scriptEasingCalls = 0;
+    auto scriptEasing = platform::Function::make([&](const Value&, std::span<const Value> args) {
+        ++scriptEasingCalls;
+        return args[1];
+    });
     struct Case {
         const char* what;
         Value count;
         bool waitFrames;
-        const char* transition;
+        Value transition;
         std::vector<int> callsAfterEach;  // frames at 500, 1000, 1016 and 1032 ms
         int frameOfCompletion;            // 0 when it never completes
     };
     const Case cases[] = {
         {"0, linear", 0, false, "linear", {0, 0, 0, 0}, 2},
         {"no count", Value(), false, "linear", {0, 0, 0, 0}, 2},
+        {"no count, script easing", Value(), false, Value(scriptEasing), {0, 0, 0, 0}, 2},
         {"+Infinity", inf, false, "linear", {0, 0, 0, 0}, 2},
         {"-Infinity", -inf, false, "linear", {1, 1, 1, 1}, 1},
         {"-Infinity, waitFrames", -inf, true, "linear", {1, 1, 1, 1}, 1},
@@ -534,6 +590,41 @@ TEST_F(EngineTest, CallerCountsThatCouldNeverEnd) {
             EXPECT_EQ(onComplete->calls, over ? 1 : 0) << c.what << ", frame " << i + 1;
         }
         EXPECT_EQ(Tweens::tweenListLength(), c.frameOfCompletion ? 0u : 1u) << c.what;
+    }
+    EXPECT_EQ(scriptEasingCalls, 0);  // never asked for the moment of a call numbered by no count
+}
+
+// A caller without time or delay gets its one update inside the add. When no call is due then (no
+// count, or a count of 0 with the linear easing), it makes none and is dropped without onComplete;
+// one whose calls are due makes them and completes.
+TEST_F(EngineTest, ImmediateCallerMakesTheCallsDueAndIsDropped) {
+    struct Case {
+        const char* what;
+        Value count;
+        const char* transition;
+        int calls, completions;
+    };
+    const Case cases[] = {
+        {"no count", Value(), "linear", 0, 0},
+        {"no count, out-expo", Value(), "easeOutExpo", 0, 0},
+        {"0, linear", 0, "linear", 0, 0},
+        {"2, out-expo", 2, "easeOutExpo", 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tweens::resetForTests();
+        auto onUpdate = std::make_shared<Probe>();
+        auto onComplete = std::make_shared<Probe>();
+        Tweens::addCaller(record(), record({{"count", c.count}, {"time", 0}, {"transition", c.transition},
+                                            {"onUpdate", probe(onUpdate)}, {"onComplete", probe(onComplete)}}));
+        EXPECT_EQ(onUpdate->calls, c.calls);
+        EXPECT_EQ(onComplete->calls, c.completions);
+        EXPECT_EQ(Tweens::tweenAt(0), nullptr);
+        frame(16);
+        frame(16);
+        EXPECT_EQ(onUpdate->calls, c.calls);
+        EXPECT_EQ(onComplete->calls, c.completions);
+        EXPECT_FALSE(Tweens::engineExists());
     }
 }
 

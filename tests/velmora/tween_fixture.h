@@ -17,6 +17,42 @@ namespace velmora::transitions::testing {
 using platform::Record;
 using platform::Value;
 
+// A C++ object with the numeric fields x, y and z, which the engine writes through their slots as
+// it writes a display object's, and a hook that runs after every write: users' code inside a
+// property write. Other names are dynamic properties, written by name (and hooked too).
+class HookedTarget : public platform::Object {
+public:
+    std::function<void(HookedTarget&)> afterWrite;
+    double fields[3] = {0, 0, 0};
+
+    static std::shared_ptr<HookedTarget> make() { return std::make_shared<HookedTarget>(); }
+    int numericSlot(std::string_view name) const override {
+        return name == "x" ? 0 : name == "y" ? 1 : name == "z" ? 2 : -1;
+    }
+    double getSlot(int slot) const override { return fields[slot]; }
+    void setSlot(int slot, double value) override {
+        fields[slot] = value;
+        written();
+    }
+    Value get(std::string_view name) const override {
+        const int slot = numericSlot(name);
+        return slot >= 0 ? Value(fields[slot]) : Object::get(name);
+    }
+    void set(std::string_view name, const Value& value) override {
+        if (const int slot = numericSlot(name); slot >= 0) return setSlot(slot, value.toNumber());
+        Object::set(name, value);
+        written();
+    }
+    std::string className() const override { return "HookedTarget"; }
+
+private:
+    void written() {
+        if (!afterWrite) return;
+        auto hook = afterWrite;  // the hook may replace itself
+        hook(*this);
+    }
+};
+
 class TweenTest : public ::testing::Test {
 protected:
     void SetUp() override {

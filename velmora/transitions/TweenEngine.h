@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/movie_clip.h"
 #include "velmora/transitions/TweenList.h"
@@ -42,9 +43,28 @@ struct EngineState {
     Registry<SpecialPropertySplitter> splitters;
     int passDepth = 0;  // frame passes under way (a callback may raise another frame event)
     uint64_t nextListOrder = 0;
+    // Records and targets that the engine let go of while it held plain pointers to them, and
+    // records whose target changed meanwhile (see Tweens::KeepUntilIdle).
+    int keepDepth = 0;
+    std::vector<platform::ObjectPtr> kept;
+    std::vector<std::shared_ptr<TweenListObj>> unsettled;
 };
 
 EngineState& engine();
+
+// Releases the object now, or at the end of the outermost Tweens::KeepUntilIdle under way.
+void letGo(platform::ObjectPtr object);
+
+// Every public operation that changes the engine checks the list's invariant
+// (Tweens::listInvariantBreach) on its way out, in builds with assertions.
+#ifdef NDEBUG
+struct CheckListOnExit {};
+#else
+struct CheckListOnExit {
+    CheckListOnExit() = default;
+    ~CheckListOnExit();
+};
+#endif
 
 template <class T>
 std::shared_ptr<T> lookup(const Registry<T>& registry, std::string_view name) {
@@ -66,29 +86,32 @@ inline Value readByName(const Value& target, std::string_view name) {
     return target.isObject() ? target.asObject()->get(name) : Value();
 }
 
-// The target's numeric slot for the property's name, once; -1 for a name read and written by name.
-inline int8_t resolveSlot(const platform::Object& target, TweenProperty& property) {
-    if (property.slot == TweenProperty::kUnresolved) {
-        const int slot = target.numericSlot(property.name());
-        property.slot = slot >= 0 && slot <= INT8_MAX ? static_cast<int8_t>(slot) : -1;
-    }
-    return property.slot;
+// The target's numeric slot for the property's name; -1 for a name read and written by name. A
+// tween's records keep the slots of its present target, found once (numericSlot is a lookup that
+// runs no users' code), unless the target changed while an update may still write to the former
+// one (see Tweens::KeepUntilIdle): a kept slot is then always one of the target being written.
+inline int8_t slotFor(const TweenListObj& tween, const platform::Object& target, TweenProperty& property) {
+    if (property.slot != TweenProperty::kUnresolved) return property.slot;
+    const int found = target.numericSlot(property.name());
+    const int8_t slot = found >= 0 && found <= INT8_MAX ? static_cast<int8_t>(found) : int8_t{-1};
+    if (&target == tween.scopeObject() && tween.keepsSlots()) property.slot = slot;
+    return slot;
 }
 
 // A target that is not an object (null here) reads as NaN and takes no writes.
-inline double readNumber(platform::Object* target, TweenProperty& property) {
+inline double readNumber(const TweenListObj& tween, platform::Object* target, TweenProperty& property) {
     if (!target) return kNaN;
-    const int8_t slot = resolveSlot(*target, property);
+    const int8_t slot = slotFor(tween, *target, property);
     return slot >= 0 ? target->getSlot(slot) : target->get(property.name()).toNumber();
 }
 
-void writeNumberByName(platform::Object* target, TweenProperty& property, double value);
+void writeNumberByName(const TweenListObj& tween, platform::Object* target, TweenProperty& property, double value);
 
-inline void writeNumber(platform::Object* target, TweenProperty& property, double value) {
+inline void writeNumber(const TweenListObj& tween, platform::Object* target, TweenProperty& property, double value) {
     if (property.slot >= 0 && target) [[likely]]
         target->setSlot(property.slot, value);
     else
-        writeNumberByName(target, property, value);
+        writeNumberByName(tween, target, property, value);
 }
 
 // Calls of users' code.
@@ -108,26 +131,41 @@ double ease(const TweenListObj& tween, EquationFn equation, double t, double b, 
 
 namespace velmora::transitions {
 
+// While a frame pass or an update runs, it holds plain pointers to records and targets, and
+// users' code that it calls (a callback, a script easing, a C++ target's getter or setter) may
+// remove the very tween being updated or give it another target. So until the outermost such
+// scope ends, what the engine lets go of is kept alive (letGo), and a record given a new target
+// keeps no slots (Tweens::reindex): an update still writing to the former target must not find
+// the new one's there.
+struct Tweens::KeepUntilIdle {
+    KeepUntilIdle() { ++internal::engine().keepDepth; }
+    ~KeepUntilIdle();
+    KeepUntilIdle(const KeepUntilIdle&) = delete;
+    KeepUntilIdle& operator=(const KeepUntilIdle&) = delete;
+};
+
 // One update of an entry. Code of the tween's users (callbacks, script easings, special
-// properties, modifiers) may remove the tween, change its properties or drop its target. Before
-// the first such call the update takes its own references to the tween and its target, and keeps
-// that target to the end; an update that runs only engine code needs none of this.
+// properties, modifiers, a C++ target's getters and setters) may remove the tween, change its
+// properties or give it another target; the tween and the target that the update started with
+// stay alive until it is over (KeepUntilIdle). Before the first call of script code the update
+// takes the tween as a value (a script easing's receiver) and its target as it was (the
+// callbacks' receiver); an update that runs only engine code needs neither.
 struct Tweens::Update {
     TweenListObj& tween;
     double cTime;
     platform::Object* target;  // the target as an object, or null
-    std::shared_ptr<TweenListObj> keepTween;
+    bool immediate;            // the add's one update of an entry without time or delay
     platform::Value keepTarget;
     platform::Value self;  // the record, as a script easing's receiver
     bool armed = false;
 
-    Update(TweenListObj& tween, double cTime) : tween(tween), cTime(cTime), target(tween.scopeObject()) {}
+    Update(TweenListObj& tween, double cTime, bool immediate)
+        : tween(tween), cTime(cTime), target(tween.scopeObject()), immediate(immediate) {}
     void arm() {
         if (armed) return;
         armed = true;
-        keepTween = std::static_pointer_cast<TweenListObj>(tween.shared_from_this());
-        keepTarget = tween.scope();
-        self = platform::Value(keepTween);
+        keepTarget = target ? platform::Value(target->shared_from_this()) : tween.scope();
+        self = platform::Value(tween.shared_from_this());
     }
     // Fires onStart, onUpdate or onComplete.
     void fire(FunctionPtr TweenExtras::*callback, ListPtr TweenExtras::*params, platform::Value TweenExtras::*scope,

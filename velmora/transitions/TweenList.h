@@ -41,6 +41,16 @@ public:
     }
     // Every physical slot, gap included (empty there).
     std::vector<std::shared_ptr<TweenListObj>>& physical() { return slots_; }
+    // Positions in that storage: a frame pass walks them in its runs of lean updates, since the
+    // storage never shrinks while a pass runs (its end closes the gap).
+    size_t positions() const { return slots_.size(); }
+    size_t positionOf(size_t index) const { return index < gapStart_ ? index : index + gapLength_; }
+    TweenListObj* atPosition(size_t position) const { return slots_[position].get(); }
+    // The index of the entry at a position; for a position in the gap, that of the entry after it.
+    size_t indexAt(size_t position) const {
+        if (position < gapStart_) return position;
+        return position < gapStart_ + gapLength_ ? gapStart_ : position - gapLength_;
+    }
 
 private:
     void moveGapTo(size_t index) {
@@ -74,6 +84,14 @@ public:
     // The first tween of the chain for the key (an object's address; null for non-objects).
     TweenListObj* head(const void* key) const;
     void clear();
+    // Calls visit(key, first tween) for every chain; the key of the chain of targets that are not
+    // objects is null.
+    template <class Visit>
+    void forEachChain(Visit&& visit) const {
+        visit(static_cast<const void*>(nullptr), static_cast<const TweenListObj*>(primitives_.head));
+        for (const Chain& c : table_)
+            if (c.key) visit(c.key, static_cast<const TweenListObj*>(c.head));
+    }
     static const void* keyOf(const platform::Value& scope) {
         return scope.isObject() ? static_cast<const void*>(scope.asObject().get()) : nullptr;
     }

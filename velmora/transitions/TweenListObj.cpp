@@ -4,7 +4,7 @@
 #include <memory_resource>
 
 #include "velmora/transitions/AuxFunctions.h"
-#include "velmora/transitions/Tweens.h"
+#include "velmora/transitions/TweenEngine.h"
 
 namespace velmora::transitions {
 
@@ -44,12 +44,29 @@ TweenListObj::~TweenListObj() = default;
 
 namespace {
 
+// AddressSanitizer reports the use of a freed record only when the record's memory goes back to
+// the ordinary allocator: under it, records are not pooled.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_POOL_RECORDS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_POOL_RECORDS 0
+#endif
+#endif
+#ifndef VELMORA_POOL_RECORDS
+#define VELMORA_POOL_RECORDS 1
+#endif
+
 // Blocks of 256 bytes, the size a record and its control block round up to, each aligned to 256
 // and handed out lowest address first.
 std::pmr::memory_resource& recordPool() {
+#if VELMORA_POOL_RECORDS
     // Never destroyed: a record may be released after the engine's own state at exit.
     static auto* pool = new std::pmr::unsynchronized_pool_resource();
     return *pool;
+#else
+    return *std::pmr::new_delete_resource();
+#endif
 }
 
 template <class T>
@@ -87,7 +104,10 @@ bool TweenListObj::scopeIs(const Value& value) const {
 }
 
 void TweenListObj::setScope(Value scope) {
+    [[maybe_unused]] const internal::CheckListOnExit check;
     Tweens::unindex(*this);
+    // The engine may be writing to the previous target right now (this runs from its users' code).
+    platform::ObjectPtr previous = std::move(scopeObject_);
     scopeObject_ = nullptr;
     if (scope.isObject()) {
         scopeObject_ = scope.asObject();
@@ -97,6 +117,7 @@ void TweenListObj::setScope(Value scope) {
     }
     properties.resetSlots();
     Tweens::reindex(*this);
+    internal::letGo(std::move(previous));
 }
 
 void TweenListObj::setTransition(FunctionPtr transition) {

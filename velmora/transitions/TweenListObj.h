@@ -196,6 +196,9 @@ public:
     platform::Object* scopeObject() const { return scopeObject_.get(); }
     // Whether the target is loosely equal to the value.
     bool scopeIs(const platform::Value& value) const;
+    // Whether its property records may keep the numeric slots of the target (see
+    // Tweens::KeepUntilIdle).
+    bool keepsSlots() const { return !slotsUnsettled_; }
 
     // The easing, and the native equation behind it (null for another function).
     const FunctionPtr& transition() const { return transition_; }
@@ -232,6 +235,9 @@ public:
 
 private:
     bool listed_ = false;  // occupies a slot of the tween list
+    // Its target changed while an update that writes to the former one may still be under way:
+    // its records keep no slots until the engine is idle again.
+    bool slotsUnsettled_ = false;
     std::unique_ptr<TweenExtras> extras_;
 
 public:

@@ -46,8 +46,10 @@ public:
 
     // --- Adding ---
     // Tweens the properties named in the parameter record on the target (an object, or a list
-    // of objects). Returns false when the target tests false, the parameters are missing, or
-    // there is no first target to check the properties on (reported as an uncaught error).
+    // of objects). Returns false when the target tests false or the parameters are missing.
+    // Fails (ScriptError) when there is no first target to check the properties on, for a
+    // "transition" that is neither a name nor a function, and for a callback or argument list
+    // of the wrong type.
     static bool addTween(const platform::Value& target = nullptr, const platform::Value& parameters = nullptr);
     // Adds a caller: its onUpdate runs `count` times spread over `time` by its easing.
     static bool addCaller(const platform::Value& target = nullptr, const platform::Value& parameters = nullptr);
@@ -130,6 +132,11 @@ public:
     static std::shared_ptr<SpecialProperty> specialProperty(std::string_view name);
     static std::shared_ptr<SpecialPropertyModifier> specialPropertyModifier(std::string_view name);
     static std::shared_ptr<SpecialPropertySplitter> specialPropertySplitter(std::string_view name);
+    // The invariant that ties the tween list to its per-target index: a record is listed ⇔ it is
+    // linked in the index under its target ⇔ a slot of the existing list holds it. (A slot that
+    // still holds a record that is no longer listed counts as empty; the frame pass takes it
+    // out.) Returns the first breach found, or an empty text.
+    static std::string listInvariantBreach();
 
     // Test support only: stops the engine and puts every static field back to its state at load.
     static void resetForTests();
@@ -138,7 +145,9 @@ private:
     friend class TweenListObj;
     struct Update;
     struct Adding;
-    // The target of a listed tween changes between these two calls.
+    struct KeepUntilIdle;
+    // The target of a tween changes between these two calls (see KeepUntilIdle for what reindex
+    // does while the engine is busy).
     static void unindex(TweenListObj& tween);
     static void reindex(TweenListObj& tween);
     static void unlist(TweenListObj& tween);
@@ -147,8 +156,10 @@ private:
     static void startEngine();
     static void stopEngine();
     static bool updateTweens();
+    // The one update that an add gives an entry without time or delay.
     static bool updateTweenByIndex(double index);
-    static bool updateTweenAt(size_t index);
+    // `immediate`: that one update, after which the add drops the entry.
+    static bool updateTweenAt(size_t index, bool immediate = false);
     static bool updateCaller(Update& update);
     static bool affectTweens(bool (*operation)(double), const platform::Value& target,
                              const std::vector<std::string>& names);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <memory_resource>
 
-#include "platform/core/runtime.h"
 #include "velmora/transitions/TweenEngine.h"
 
 namespace velmora::transitions {
@@ -77,8 +76,9 @@ double timeValue(const Value& v) {
     return std::isnan(n) ? 0 : n;
 }
 
-// The easing a tween asks for: a transition name in any letter case, or a function. Anything
-// else, and a name that is not registered, gives easeOutExpo.
+// The easing a tween asks for: a transition name in any letter case, or a function. A name that
+// is not registered, and no transition (null or undefined), give easeOutExpo; a value of another
+// kind fails.
 FunctionPtr resolveTransition(const Value& requested) {
     auto& e = engine();
     FunctionPtr easing;
@@ -89,8 +89,8 @@ FunctionPtr resolveTransition(const Value& requested) {
     } else if (auto fn = requested.as<platform::Function>()) {
         easing = fn;
     } else if (!requested.isNullish()) {
-        Tweens::printError("The transition " + requested.toString() +
-                           " is neither a transition name nor a function; easeOutExpo is used instead.");
+        throw platform::ScriptError("TypeError: the value of \"transition\", " + requested.toString() +
+                                    ", is neither a transition name nor a function.");
     }
     if (!easing) easing = lookup(e.transitions, "easeoutexpo");
     return easing;
@@ -226,15 +226,18 @@ struct Tweens::Adding {
             setUp(*record);
             appendTween(record);
             if (immediate) {
-                const double last = static_cast<double>(engine().list.length() - 1);
-                updateTweenByIndex(last);
-                removeTweenByIndex(last);
+                updateTweenByIndex(static_cast<double>(engine().list.length() - 1));
+                // Its slot counts as empty from now on, and the next pass takes it out. (Its
+                // callbacks may have raised frame events whose passes moved it to another slot,
+                // or stopped the engine.)
+                unlist(*record);
             }
         }
     }
 };
 
 bool Tweens::addTween(const Value& target, const Value& parameters) {
+    [[maybe_unused]] const CheckListOnExit check;
     if (!Adding::begin(target, parameters, "addTween was called without a parameter object; no tween was added.")) return false;
     const TargetList targets(target);
     platform::ObjectPtr p = parameters.isObject() ? TweenListObj::makePropertiesChain(parameters.asObject())
@@ -295,19 +298,16 @@ bool Tweens::addTween(const Value& target, const Value& parameters) {
     }
 
     // A property that the first target does not have is reported, and tweened all the same. With
-    // no first target to read (a null first element, or an empty list) the add fails as a read of
-    // null fails, and adds nothing.
+    // no first target to read (a null or undefined first element, or an empty list) the add fails
+    // as a read of null fails, after the engine has started, and adds nothing.
     for (auto& property : pending) {
         if (!e.specialProperties.empty() && lookup(e.specialProperties, property.name())) {
             property.isSpecialProperty = true;
             continue;
         }
-        if (targets.empty() || targets.front().isNullish()) {
-            platform::Runtime::current().reportUncaught(
-                "Tweens.addTween", platform::ScriptError("TypeError: the property '" + property.name() +
-                                                         "' cannot be read from the first target, which is null."));
-            return false;
-        }
+        if (targets.empty() || targets.front().isNullish())
+            throw platform::ScriptError("TypeError: the property '" + property.name() +
+                                        "' cannot be read from the first target, which is null.");
         if (readByName(targets.front(), property.name()).isNullish())
             printError("The property '" + property.name() + "' doesn't seem to be a normal object property of " +
                        targets.front().toString() + " or a registered special property.");
@@ -334,6 +334,7 @@ bool Tweens::addTween(const Value& target, const Value& parameters) {
 }
 
 bool Tweens::addCaller(const Value& target, const Value& parameters) {
+    [[maybe_unused]] const CheckListOnExit check;
     if (!Adding::begin(target, parameters, "addCaller was called without a parameter object; no caller was added.")) return false;
     const TargetList targets(target);
     Adding::startEngine();
@@ -353,6 +354,7 @@ bool Tweens::addCaller(const Value& target, const Value& parameters) {
 // --- Overwrite ---
 
 bool Tweens::removeTweensByTime(const Value& scope, const PropertyMap& properties, double timeStart, double timeComplete) {
+    [[maybe_unused]] const CheckListOnExit check;
     auto& e = engine();
     if (!e.listExists) throw platform::ScriptError("TypeError: the overwrite step reads the tween list, which is null while the engine is stopped.");
 
@@ -376,6 +378,7 @@ bool Tweens::removeTweensByTime(const Value& scope, const PropertyMap& propertie
             continue;
         }
         bool removedLocally = false;
+        std::shared_ptr<TweenListObj> keep;  // for as long as o is read: its onOverwrite may remove it
         if (!o.extras().onOverwrite) {
             for (size_t k = 0; k < o.properties.size();) {
                 if (properties.findName(o.properties.at(k).nameId)) {
@@ -387,7 +390,7 @@ bool Tweens::removeTweensByTime(const Value& scope, const PropertyMap& propertie
             }
             next = o.indexNext_;
         } else {
-            const auto keep = std::static_pointer_cast<TweenListObj>(o.shared_from_this());
+            keep = std::static_pointer_cast<TweenListObj>(o.shared_from_this());
             std::vector<uint32_t> names;
             for (const auto& property : o.properties) names.push_back(property.nameId);
             for (const uint32_t name : names) {

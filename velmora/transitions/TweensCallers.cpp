@@ -60,7 +60,10 @@ bool Tweens::updateCaller(Update& update) {
     do {
         const double span = tween.timeComplete - tween.timeStart;
         const double t = (span / x.count) * (x.timesCalled + 1);
-        nv = update.ease(t, tween.timeStart, span, span, nullptr);
+        // A moment placed at a time that is not a number (no count, or a count of 0 over no time)
+        // never comes, as every built-in easing says; a script easing is not asked, since one
+        // that gives a number would make a call due again and again in this one update.
+        nv = std::isnan(t) ? kNaN : update.ease(t, tween.timeStart, span, span, nullptr);
         if (cTime >= nv) {
             update.fire(&TweenExtras::onUpdate, &TweenExtras::onUpdateParams, &TweenExtras::onUpdateScope, "onUpdate");
             x.timesCalled += 1;
@@ -69,8 +72,9 @@ bool Tweens::updateCaller(Update& update) {
         }
     } while (cTime >= nv);
     // A next moment that never comes (not a number, or infinitely far: a count of 0 or none with
-    // most easings) would keep the caller for ever: it ends when its time is up.
-    return !(nv < std::numeric_limits<double>::infinity()) && cTime >= tween.timeComplete;
+    // most easings) would keep the caller for ever: it ends when its time is up. An immediate
+    // caller needs no such end: the add drops it after this one update.
+    return !update.immediate && !(nv < std::numeric_limits<double>::infinity()) && cTime >= tween.timeComplete;
 }
 
 // --- CallbackError ---

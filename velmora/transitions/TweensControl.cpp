@@ -1,6 +1,8 @@
 // The engine's state and registries, control of tweens already added (remove, pause, resume,
 // split, time scale) and the queries.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/process_state.h"
 #include "platform/core/runtime.h"
@@ -17,6 +19,20 @@ EngineState& engine() {
     static EngineState state;
     return state;
 }
+
+void letGo(platform::ObjectPtr object) {
+    auto& e = engine();
+    if (object && e.keepDepth > 0) e.kept.push_back(std::move(object));
+}
+
+#ifndef NDEBUG
+CheckListOnExit::~CheckListOnExit() {
+    const std::string breach = Tweens::listInvariantBreach();
+    if (breach.empty()) return;
+    std::fprintf(stderr, "velmora::transitions: the tween list and its index disagree: %s\n", breach.c_str());
+    std::abort();
+}
+#endif
 
 }  // namespace internal
 
@@ -65,11 +81,12 @@ void Tweens::registerSpecialPropertySplitter(const std::string& name, FunctionPt
 bool Tweens::removeTweenByIndex(double index, bool final) {
     size_t i;
     if (!slotIndex(index, i)) return true;
+    [[maybe_unused]] const CheckListOnExit check;
     auto& e = engine();
-    // Released at the end of the call, after the list is consistent again.
     std::shared_ptr<TweenListObj> removed = std::move(e.list.slot(i));
     if (removed) unlist(*removed);
     if (final) e.list.takeOut(i);
+    letGo(std::move(removed));  // once the list is consistent again
     return true;
 }
 
@@ -116,6 +133,7 @@ bool Tweens::affectTweens(bool (*operation)(double), const Value& target, const 
 }
 
 bool Tweens::removeTweensIn(const Value& target, std::span<const Value> names) {
+    [[maybe_unused]] const CheckListOnExit check;
     auto& e = engine();
     std::vector<std::string> list;
     for (const Value& n : names) {
@@ -133,15 +151,18 @@ bool Tweens::removeTweensIn(const Value& target, std::span<const Value> names) {
 }
 
 bool Tweens::pauseTweensIn(const Value& target, std::span<const Value> names) {
+    [[maybe_unused]] const CheckListOnExit check;
     return affectTweens(&Tweens::pauseTweenByIndex, target, nameList(names));
 }
 
 bool Tweens::resumeTweensIn(const Value& target, std::span<const Value> names) {
+    [[maybe_unused]] const CheckListOnExit check;
     return affectTweens(&Tweens::resumeTweenByIndex, target, nameList(names));
 }
 
 namespace {
 bool forEverySlot(bool (*operation)(double)) {
+    [[maybe_unused]] const CheckListOnExit check;
     auto& e = engine();
     if (!e.listExists) return false;
     const size_t length = e.list.length();
@@ -155,6 +176,7 @@ bool Tweens::pauseAllTweens() { return forEverySlot(&Tweens::pauseTweenByIndex);
 bool Tweens::resumeAllTweens() { return forEverySlot(&Tweens::resumeTweenByIndex); }
 
 bool Tweens::pauseTweenByIndex(double index) {
+    [[maybe_unused]] const CheckListOnExit check;
     size_t i;
     if (!slotIndex(index, i)) return false;
     TweenListObj* tween = engine().list.slot(i).get();
@@ -165,6 +187,7 @@ bool Tweens::pauseTweenByIndex(double index) {
 }
 
 bool Tweens::resumeTweenByIndex(double index) {
+    [[maybe_unused]] const CheckListOnExit check;
     size_t i;
     if (!slotIndex(index, i)) return false;
     TweenListObj* tween = engine().list.slot(i).get();
@@ -178,6 +201,7 @@ bool Tweens::resumeTweenByIndex(double index) {
 }
 
 uint32_t Tweens::splitTweens(double index, const std::vector<std::string>& names) {
+    [[maybe_unused]] const CheckListOnExit check;
     size_t i;
     if (!slotIndex(index, i)) return kNoIndex;
     TweenListObj* source = engine().list.slot(i).get();
@@ -196,6 +220,7 @@ uint32_t Tweens::splitTweens(double index, const std::vector<std::string>& names
 }
 
 void Tweens::setTimeScale(double scale) {
+    [[maybe_unused]] const CheckListOnExit check;
     auto& e = engine();
     if (std::isnan(scale)) scale = 1;
     if (scale < 0.00001) scale = 0.00001;
@@ -260,7 +285,63 @@ void Tweens::unindex(TweenListObj& tween) {
 }
 
 void Tweens::reindex(TweenListObj& tween) {
-    if (tween.listed_) engine().index.link(tween);
+    auto& e = engine();
+    if (tween.listed_) e.index.link(tween);
+    if (e.keepDepth > 0 && !tween.slotsUnsettled_) {
+        tween.slotsUnsettled_ = true;
+        e.unsettled.push_back(std::static_pointer_cast<TweenListObj>(tween.shared_from_this()));
+    }
+}
+
+Tweens::KeepUntilIdle::~KeepUntilIdle() {
+    auto& e = engine();
+    if (--e.keepDepth > 0) return;
+    for (const auto& tween : e.unsettled) tween->slotsUnsettled_ = false;
+    e.kept.insert(e.kept.end(), std::make_move_iterator(e.unsettled.begin()), std::make_move_iterator(e.unsettled.end()));
+    e.unsettled.clear();
+    // Releasing may run destructors that call back into the engine and let go of more.
+    while (!e.kept.empty()) {
+        const platform::ObjectPtr last = std::move(e.kept.back());
+        e.kept.pop_back();
+    }
+}
+
+std::string Tweens::listInvariantBreach() {
+    // Allocates nothing, so that it may run after every frame of a build with assertions.
+    auto& e = engine();
+    if (!e.listExists && e.list.length() > 0) return "the engine has no list, yet slots hold records";
+    size_t listed = 0;
+    const TweenListObj* before = nullptr;
+    for (size_t i = 0; i < e.list.length(); ++i) {
+        const TweenListObj* tween = e.list.slot(i).get();
+        if (!tween) continue;
+        // Slots keep the order of the appends: a record in two slots breaks it too.
+        if (before && !(before->listOrder_ < tween->listOrder_)) return "the slots are out of list order";
+        before = tween;
+        if (tween->listed_) ++listed;
+    }
+    size_t linked = 0;
+    const char* breach = nullptr;
+    e.index.forEachChain([&](const void* key, const TweenListObj* head) {
+        for (const TweenListObj *t = head, *prev = nullptr; t && !breach; prev = t, t = t->indexNext_) {
+            if (++linked > listed) breach = "the index links more records than the list holds listed";
+            else if (!t->listed_) breach = "a record linked in the index is not listed";
+            else if (TweenIndex::keyOf(*t) != key) breach = "a record is linked under another target";
+            else if (t->indexPrev_ != prev) breach = "the links of a target's chain disagree";
+            else if (prev && !(prev->listOrder_ < t->listOrder_)) breach = "a target's chain is out of list order";
+        }
+    });
+    if (breach) return breach;
+    if (linked != listed) return "a listed record is not linked in the index";
+    // As many linked as listed, all distinct: each listed record must be one of them.
+    for (size_t i = 0; i < e.list.length(); ++i) {
+        const TweenListObj* tween = e.list.slot(i).get();
+        if (!tween || !tween->listed_) continue;
+        const TweenListObj* t = e.index.head(TweenIndex::keyOf(*tween));
+        while (t && t != tween) t = t->indexNext_;
+        if (!t) return "a listed record is not linked under its target";
+    }
+    return {};
 }
 
 bool Tweens::inited() { return engine().inited; }
@@ -298,6 +379,7 @@ std::shared_ptr<SpecialPropertySplitter> Tweens::specialPropertySplitter(std::st
 }
 
 void Tweens::resetForTests() {
+    [[maybe_unused]] const CheckListOnExit check;
     auto& e = engine();
     if (e.controller)
         e.controller->removeEventListener(platform::event_type::ENTER_FRAME, platform::EventListener::function(&Tweens::onEnterFrame));

@@ -2,6 +2,7 @@
 // one tween (a caller's calls are in TweensCallers.cpp).
 #include <cmath>
 #include <span>
+#include <type_traits>
 
 #include "platform/core/runtime.h"
 #include "velmora/transitions/TweenEngine.h"
@@ -12,9 +13,9 @@ using namespace internal;
 
 namespace internal {
 
-void writeNumberByName(platform::Object* target, TweenProperty& property, double value) {
+void writeNumberByName(const TweenListObj& tween, platform::Object* target, TweenProperty& property, double value) {
     if (!target) return;
-    const int8_t slot = resolveSlot(*target, property);
+    const int8_t slot = slotFor(tween, *target, property);
     if (slot >= 0)
         target->setSlot(slot, value);
     else
@@ -31,6 +32,9 @@ void Tweens::unlist(TweenListObj& tween) {
 
 void Tweens::appendTween(const std::shared_ptr<TweenListObj>& tween) {
     auto& e = engine();
+    // The engine stopped since the add started it (a callback raised frame events that found
+    // the list empty): there is no list to append to.
+    if (!e.listExists) throw platform::ScriptError("TypeError: the tween list is null: the engine stopped during the add.");
     tween->listed_ = true;
     tween->listOrder_ = e.nextListOrder++;
     e.index.link(*tween);
@@ -39,8 +43,8 @@ void Tweens::appendTween(const std::shared_ptr<TweenListObj>& tween) {
 
 void Tweens::dropList() {
     auto& e = engine();
-    // Move the slots out first: releasing a tween may release its target, whose destruction
-    // must find the engine in a consistent state.
+    // Move the slots out and unlist them all first: releasing a tween may release its target,
+    // whose destruction must find the engine in a consistent state.
     std::vector<std::shared_ptr<TweenListObj>> slots;
     slots.swap(e.list.physical());
     e.list.clear();
@@ -51,9 +55,11 @@ void Tweens::dropList() {
         t->listed_ = false;
         t->indexPrev_ = t->indexNext_ = nullptr;
     }
+    for (auto& t : slots) letGo(std::move(t));
     slots.clear();
-    // Hand the capacity back so that a restarted engine does not allocate its list again.
-    if (e.list.physical().capacity() < slots.capacity()) e.list.physical().swap(slots);
+    // Hand the capacity back so that a restarted engine does not allocate its list again (unless
+    // a released target's destruction has started it again already).
+    if (e.list.physical().empty() && e.list.physical().capacity() < slots.capacity()) e.list.physical().swap(slots);
 }
 
 void Tweens::startEngine() {
@@ -80,6 +86,7 @@ void Tweens::stopEngine() {
 }
 
 void Tweens::onEnterFrame(platform::Event&) {
+    [[maybe_unused]] const CheckListOnExit check;
     updateTime();
     updateFrame();
     // A frame event raised from inside a pass (by a callback) never stops the engine under it.
@@ -97,34 +104,45 @@ double Tweens::getCurrentTweeningTime(const TweenListObj& tween) {
 namespace {
 
 // The values of the given ordinary properties of a tween at time t of duration d, written with a
-// native easing. Runs none of its users' code, so nothing changes the tween while it writes. The
-// pass's lean update and the full update both write through writeEasedValues.
+// native easing. The pass's lean update and the full update both write through writeEasedValues.
+// Runs none of its users' code but a C++ target's setter, which may change the property map: the
+// records inside the tween (a span of them) stay where they are, but those of a map with records
+// beside it may move, so each of these is found again by its position after the write before it.
+template <bool Rounded, class Equation>
+inline void writeEasedValue(const TweenListObj& tween, TweenProperty& p, platform::Object* target, Equation equation,
+                            const Value& params, double t, double d) {
+    double nv = equation(t, p.valueStart, p.valueComplete - p.valueStart, d, params);
+    if constexpr (Rounded) nv = std::floor(nv + 0.5);
+    writeNumber(tween, target, p, nv);
+}
+
 template <bool Rounded, class Records, class Equation>
-inline void writeEasedValuesWith(Records&& records, platform::Object* target, Equation equation, const Value& params,
-                                 double t, double d) {
-    for (TweenProperty& p : records) {
-        double nv = equation(t, p.valueStart, p.valueComplete - p.valueStart, d, params);
-        if constexpr (Rounded) nv = std::floor(nv + 0.5);
-        writeNumber(target, p, nv);
+inline void writeEasedValuesWith(const TweenListObj& tween, Records& records, platform::Object* target, Equation equation,
+                                 const Value& params, double t, double d) {
+    if constexpr (std::is_same_v<Records, PropertyMap>) {
+        for (size_t k = 0; k < records.size(); ++k)
+            writeEasedValue<Rounded>(tween, records.at(k), target, equation, params, t, d);
+    } else {
+        for (TweenProperty& p : records) writeEasedValue<Rounded>(tween, p, target, equation, params, t, d);
     }
 }
 
 template <class Records>
-inline void writeEasedValues(TweenListObj& tween, Records&& records, platform::Object* target, EquationFn equation,
+inline void writeEasedValues(TweenListObj& tween, Records& records, platform::Object* target, EquationFn equation,
                              const Value& params, double t, double d) {
     // Out-expo, the default easing and the common one, is inlined rather than called through the
     // pointer.
     constexpr auto outExpo = [](double t, double b, double c, double d, const Value&) { return outExpoFormula(t, b, c, d); };
     if (equation == &Equations::easeOutExpo) {
         if (tween.rounded)
-            writeEasedValuesWith<true>(records, target, outExpo, params, t, d);
+            writeEasedValuesWith<true>(tween, records, target, outExpo, params, t, d);
         else
-            writeEasedValuesWith<false>(records, target, outExpo, params, t, d);
+            writeEasedValuesWith<false>(tween, records, target, outExpo, params, t, d);
     } else {
         if (tween.rounded)
-            writeEasedValuesWith<true>(records, target, equation, params, t, d);
+            writeEasedValuesWith<true>(tween, records, target, equation, params, t, d);
         else
-            writeEasedValuesWith<false>(records, target, equation, params, t, d);
+            writeEasedValuesWith<false>(tween, records, target, equation, params, t, d);
     }
 }
 
@@ -134,10 +152,11 @@ inline bool onlyOrdinaryProperties(const PropertyMap& properties) {
     return true;
 }
 
-// The update of a running tween that runs none of its users' code: it has started, does not end
-// in this update, writes in every frame, has no onUpdate, eases with a native equation and
-// tweens ordinary properties of an object. It does what the full update does for such a tween.
-// Returns false, having changed nothing, for any other tween, which then takes the full update.
+// The update of a running tween that runs none of its users' code (but a C++ target's setter): it
+// has started, does not end in this update, writes in every frame, has no onUpdate, eases with a
+// native equation and tweens ordinary properties of an object. It does what the full update does
+// for such a tween. Returns false, having changed nothing, for any other tween, which then takes
+// the full update.
 inline bool updateRunningTween(TweenListObj& tween, double cTime) {
     if (tween.isCaller || !tween.hasStarted || tween.skipUpdates >= 1) return false;
     if (!(cTime >= tween.timeStart && cTime < tween.timeComplete)) return false;
@@ -151,7 +170,7 @@ inline bool updateRunningTween(TweenListObj& tween, double cTime) {
     const double t = cTime - tween.timeStart, d = tween.timeComplete - tween.timeStart;
     // The common tween keeps its few plain records inside itself: write them without a look at
     // each record's flags.
-    if (const std::span<TweenProperty> records = tween.properties.plainInlineRecords(); records.data())
+    if (std::span<TweenProperty> records = tween.properties.plainInlineRecords(); records.data())
         writeEasedValues(tween, records, target, equation, extras.transitionParams, t, d);
     else if (onlyOrdinaryProperties(tween.properties))
         writeEasedValues(tween, tween.properties, target, equation, extras.transitionParams, t, d);
@@ -166,6 +185,7 @@ inline bool updateRunningTween(TweenListObj& tween, double cTime) {
 bool Tweens::updateTweens() {
     auto& e = engine();
     if (!e.listExists || e.list.length() == 0) return false;
+    const KeepUntilIdle keep;
     struct PassScope {
         EngineState& e;
         explicit PassScope(EngineState& e) : e(e) { ++e.passDepth; }
@@ -174,17 +194,21 @@ bool Tweens::updateTweens() {
         }
     } pass(e);
     for (size_t i = 0; e.listExists && i < e.list.length(); ++i) {
-        // A run of tweens that take the lean update: no user code runs in it, so the list and the
-        // clock stay as they are until the run ends.
-        const size_t length = e.list.length();
+        // A run of tweens that take the lean update. It runs none of its users' code but a C++
+        // target's setter, which may add entries or take some out: the run walks the list's
+        // storage, which does not shrink while a pass runs, up to where it ended when the run
+        // began. The clock is this frame's.
         const double time = e.currentTime, frameTime = e.currentTimeFrame;
-        for (; i < length; ++i) {
-            TweenListObj* tween = e.list.slot(i).get();
+        const size_t end = e.list.positions();
+        size_t position = e.list.positionOf(i);
+        for (; position < end; ++position) {
+            TweenListObj* tween = e.list.atPosition(position);
             if (!tween || !tween->listed_) break;
             if (tween->isPaused) continue;  // left alone
             if (!updateRunningTween(*tween, tween->useFrames ? frameTime : time)) break;
         }
-        if (i == length) break;
+        i = e.list.indexAt(position);
+        if (i >= e.list.length()) break;
         if (!updateTweenAt(i)) removeTweenByIndex(static_cast<double>(i));
         if (!e.listExists || i >= e.list.length()) continue;
         TweenListObj* now = e.list.slot(i).get();
@@ -198,7 +222,9 @@ bool Tweens::updateTweens() {
 
 bool Tweens::updateTweenByIndex(double index) {
     size_t i;
-    return slotIndex(index, i) && updateTweenAt(i);
+    if (!slotIndex(index, i)) return false;
+    const KeepUntilIdle keep;
+    return updateTweenAt(i, /*immediate=*/true);
 }
 
 void Tweens::Update::readStartValues() {
@@ -206,8 +232,10 @@ void Tweens::Update::readStartValues() {
     for (size_t k = 0; k < tween.properties.size(); ++k) {
         TweenProperty& property = tween.properties.at(k);
         if (!property.isSpecialProperty) {
-            const double pv = readNumber(target, property);
-            property.valueStart = std::isnan(pv) ? property.valueComplete : pv;
+            // A C++ target's getter may change the map: the record is found again after the read.
+            const uint32_t nameId = property.nameId;
+            const double pv = readNumber(tween, target, property);
+            if (TweenProperty* r = tween.properties.findName(nameId)) r->valueStart = std::isnan(pv) ? r->valueComplete : pv;
             continue;
         }
         arm();
@@ -219,7 +247,7 @@ void Tweens::Update::readStartValues() {
         const Value originalValueComplete = x ? x->originalValueComplete : Value(property.valueComplete);
         auto record = [&]() { return x ? tween.properties.findRecord(recordId) : tween.properties.findName(nameId); };
         std::shared_ptr<SpecialProperty> special = lookup(e.specialProperties, property.name());
-        double pv = special ? kNaN : readNumber(target, property);
+        double pv = special ? kNaN : readNumber(tween, target, property);
         if (special) {
             Value receiver(special);
             if (special->preProcess) {
@@ -239,7 +267,10 @@ void Tweens::Update::writeValues(bool isOver) {
     if (!isOver)
         return writeEasedValues(tween, tween.properties, target, equation, tween.transitionParams(), cTime - tween.timeStart,
                                 tween.timeComplete - tween.timeStart);
-    for (TweenProperty& p : tween.properties) writeNumber(target, p, tween.rounded ? std::floor(p.valueComplete + 0.5) : p.valueComplete);
+    for (size_t k = 0; k < tween.properties.size(); ++k) {  // by position: see writeEasedValuesWith
+        TweenProperty& p = tween.properties.at(k);
+        writeNumber(tween, target, p, tween.rounded ? std::floor(p.valueComplete + 0.5) : p.valueComplete);
+    }
 }
 
 // Users' code runs for some property: each record is read from a copy, since that code may change
@@ -283,19 +314,20 @@ void Tweens::Update::writeScriptedValues(bool isOver) {
                 FunctionPtr(special->setValue)->call(Value(special), args);
             }
         } else {
-            writeNumber(target, p, nv);
-            if (auto* r = tween.properties.findName(p.nameId)) r->slot = p.slot;  // keep the resolved slot
+            writeNumber(tween, target, p, nv);
+            if (target == tween.scopeObject() && tween.keepsSlots())  // keep the slot found for it
+                if (auto* r = tween.properties.findName(p.nameId)) r->slot = p.slot;
         }
     }
 }
 
-bool Tweens::updateTweenAt(size_t i) {
+bool Tweens::updateTweenAt(size_t i, bool immediate) {
     TweenListObj* raw = engine().list.slot(i).get();
     if (!raw || !raw->listed_ || !(raw->scopeObject() || raw->extras().scope.truthy())) return false;
     const double cTime = getCurrentTweeningTime(*raw);
     if (!(cTime >= raw->timeStart)) return true;  // still waiting for its start
 
-    Update update(*raw, cTime);
+    Update update(*raw, cTime, immediate);
     TweenListObj& tween = *raw;
     bool isOver = false;
     if (tween.isCaller) {
