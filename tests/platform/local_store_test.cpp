@@ -15,6 +15,7 @@
 
 #include "platform/core/runtime.h"
 #include "platform/services/local_store.h"
+#include "tests/test_support/bytes_read.h"
 #include "tests/test_support/child_process.h"
 
 namespace platform {
@@ -44,15 +45,6 @@ protected:
         return s.str();
     }
     size_t traces() const { return Runtime::current().traceLines().size(); }
-    // Bytes this process has read so far (read() and the like), or 0 where the kernel does not say.
-    static uint64_t bytesReadByThisProcess() {
-        std::ifstream io("/proc/self/io");
-        std::string key;
-        uint64_t value = 0;
-        while (io >> key >> value)
-            if (key == "rchar:") return value;
-        return 0;
-    }
 
     fs::path dir;
 };
@@ -257,9 +249,9 @@ TEST_F(LocalStoreTest, StoreThatIsNotASmallRegularFileIsIgnoredUnread) {
         auto child = test_support::runInChild([&] {
             ::alarm(20);
             Runtime::reset();
-            const uint64_t readBefore = bytesReadByThisProcess();
+            const uint64_t readBefore = test_support::bytesReadByThisProcess();
             auto store = LocalStore::open("Pemberlo", dir.string());
-            const uint64_t read = bytesReadByThisProcess() - readBefore;
+            const uint64_t read = test_support::bytesReadByThisProcess() - readBefore;
             const auto& lines = Runtime::current().traceLines();
             std::cerr << lines.size() << " trace lines, " << read << " bytes read\n";
             for (const auto& l : lines) std::cerr << l << "\n";

@@ -9,6 +9,7 @@
 #include "platform/core/runtime.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/wav.h"
+#include "tests/test_support/bytes_read.h"
 
 namespace {
 
@@ -143,16 +144,6 @@ TEST(SoundWav, FolderSkipsMissingUnreadableAndGarbageFilesWithATraceLine) {
     fs::remove_all(dir);
 }
 
-// Bytes this process has read through system calls so far.
-uint64_t bytesRead() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    uint64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:") return value;
-    return 0;
-}
-
 // The sounds of a folder share one budget of samples, and each file's header is weighed against
 // what is left before its samples are read. Sparse files announcing the longest sound take no
 // disk space; read in full, thirty of them would cost seconds and hundreds of MB. Nor is a file
@@ -181,9 +172,9 @@ TEST(SoundWav, FolderWeighsEachHeaderAgainstTheBudgetLeftBeforeReadingItsSamples
 
     auto& service = platform::SoundService::current();
     service.install(rt, std::make_shared<platform::SilentAudioDevice>());
-    const uint64_t before = bytesRead();
+    const uint64_t before = test_support::bytesReadByThisProcess();
     service.loadFolder(dir.string());
-    const uint64_t read = bytesRead() - before;
+    const uint64_t read = test_support::bytesReadByThisProcess() - before;
 
     EXPECT_DOUBLE_EQ(service.sound("a_most")->length(), (max - 10) * 1000.0 / 48000);
     EXPECT_DOUBLE_EQ(service.sound("c_the_rest")->length(), 10 * 1000.0 / 48000);
