@@ -313,12 +313,30 @@ TEST_F(EngineTest, MissingOrEmptyArgumentsAreHarmless) {
     EXPECT_FALSE(Tweens::addTween(0, record({{"x", 1}})));
     EXPECT_FALSE(Tweens::inited());  // a false target changes nothing
 
-    EXPECT_FALSE(Tweens::addTween(record(), nullptr));
-    EXPECT_FALSE(Tweens::addCaller(record(), Value()));
-    ASSERT_EQ(traceLines().size(), 2u);
-    EXPECT_EQ(traceLines()[0], "## [Tweens] Error: addTween was called without a parameter object; no tween was added.");
-    EXPECT_EQ(traceLines()[1], "## [Tweens] Error: addCaller was called without a parameter object; no caller was added.");
+}
 
+// Without a parameter object both calls fail as a read of null fails, raised to their caller:
+// addTween before anything changes, addCaller at its first read, once the engine has started.
+TEST_F(EngineTest, AddWithoutParametersFails) {
+    auto failureOf = [](auto&& add) -> std::string {
+        try {
+            add();
+        } catch (const platform::ScriptError& e) {
+            return e.what();
+        }
+        return "";
+    };
+    for (const Value& none : {Value(nullptr), Value()}) {
+        Tweens::resetForTests();
+        EXPECT_EQ(failureOf([&] { Tweens::addTween(record(), none); }),
+                  "TypeError: addTween cannot read its parameters, which are null.");
+        EXPECT_FALSE(Tweens::inited());
+        EXPECT_EQ(failureOf([&] { Tweens::addCaller(record(), none); }),
+                  "TypeError: addCaller cannot read its parameters, which are null.");
+        EXPECT_TRUE(Tweens::engineExists());
+        EXPECT_EQ(Tweens::tweenListLength(), 0u);
+        EXPECT_TRUE(traceLines().empty());
+    }
 }
 
 // The check of the properties reads them from the first target. Without one to read (a null or

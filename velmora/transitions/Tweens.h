@@ -46,8 +46,8 @@ public:
 
     // --- Adding ---
     // Tweens the properties named in the parameter record on the target (an object, or a list
-    // of objects). Returns false when the target tests false or the parameters are missing.
-    // Fails (ScriptError) when there is no first target to check the properties on, for a
+    // of objects). Returns false when the target tests false. Fails (ScriptError) without a
+    // parameter record, when there is no first target to check the properties on, for a
     // "transition" that is neither a name nor a function, and for a callback or argument list
     // of the wrong type.
     static bool addTween(const platform::Value& target = nullptr, const platform::Value& parameters = nullptr);

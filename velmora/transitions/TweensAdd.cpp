@@ -195,14 +195,10 @@ ListPtr internal::callForList(const FunctionPtr& fn, const Value& receiver, std:
 
 // What addTween and addCaller share: the start, and the records made for the targets.
 struct Tweens::Adding {
-    // Whether the add goes on; an add without a parameter object says so and does nothing.
-    static bool begin(const Value& target, const Value& parameters, const char* withoutParameters) {
-        if (!target.truthy()) return false;
-        if (parameters.isNullish()) {
-            printError(withoutParameters);
-            return false;
-        }
-        return true;
+    // Without a parameter object the add fails as a read of null fails.
+    static void requireParameters(const Value& parameters, const char* call) {
+        if (parameters.isNullish())
+            throw platform::ScriptError(std::string("TypeError: ") + call + " cannot read its parameters, which are null.");
     }
     static void startEngine() {
         auto& e = engine();
@@ -238,7 +234,8 @@ struct Tweens::Adding {
 
 bool Tweens::addTween(const Value& target, const Value& parameters) {
     [[maybe_unused]] const CheckListOnExit check;
-    if (!Adding::begin(target, parameters, "addTween was called without a parameter object; no tween was added.")) return false;
+    if (!target.truthy()) return false;
+    Adding::requireParameters(parameters, "addTween");  // before anything changes
     const TargetList targets(target);
     platform::ObjectPtr p = parameters.isObject() ? TweenListObj::makePropertiesChain(parameters.asObject())
                                                   : platform::Record::make();
@@ -335,9 +332,10 @@ bool Tweens::addTween(const Value& target, const Value& parameters) {
 
 bool Tweens::addCaller(const Value& target, const Value& parameters) {
     [[maybe_unused]] const CheckListOnExit check;
-    if (!Adding::begin(target, parameters, "addCaller was called without a parameter object; no caller was added.")) return false;
+    if (!target.truthy()) return false;
     const TargetList targets(target);
     Adding::startEngine();
+    Adding::requireParameters(parameters, "addCaller");  // at its first read, the engine started
     platform::ObjectPtr p = parameters.isObject() ? parameters.asObject() : platform::Record::make();
     TweenParameters params;
     for (const auto& k : kReservedKeys) params.*(k.field) = p->get(k.name);
