@@ -143,21 +143,16 @@ TEST_F(Faults, UnwritableStoreFolderIsSaidAndTheGameRunsOn) {
     server.serve("/gamead/adnew0113.asp?OsType=IOS&code=615274093", "Kitty|101|kitty#5#12#noad");
     std::ofstream(dir / "config.json") << R"({"promoHost": ")" + server.host() + R"("})";
     std::ofstream(dir / "script.txt") << "until exists gametxt0 500\nframes 5\ntap play_mc\nexpect label game\n";
-    const auto readAndEnter = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
-    fs::permissions(dir, readAndEnter | fs::perms::owner_write);
-    fs::create_directory(dir / "locked");
-    fs::permissions(dir / "locked", readAndEnter);
-    const fs::path store = dir / "locked" / "store";
+    const fs::path store = test_support::readOnlyFolder(dir, "locked") / "store";
 
     auto child = test_support::runInChild([&] {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 77;
+        if (!test_support::leaveSuperuser()) return test_support::kCannotLeaveSuperuser;
         freshProgram();
         return app::runProgram({"--headless", "--config", (dir / "config.json").string(), "--script",
                                 (dir / "script.txt").string(), "--store-dir", store.string()});
     });
     ASSERT_TRUE(WIFEXITED(child.waitStatus)) << "ended by signal " << WTERMSIG(child.waitStatus);
-    if (WEXITSTATUS(child.waitStatus) == 77) GTEST_SKIP() << "cannot leave the superuser here";
+    if (WEXITSTATUS(child.waitStatus) == test_support::kCannotLeaveSuperuser) GTEST_SKIP() << "cannot leave the superuser here";
     EXPECT_EQ(WEXITSTATUS(child.waitStatus), 0) << child.err;
     EXPECT_EQ(child.err, "tallimoo: local store " + (store / "Pemberlo.json").string() +
                              " not written: create the folder: Permission denied (an earlier file is left as it was)\n");

@@ -268,30 +268,26 @@ TEST_F(LocalStoreTest, StoreThatIsNotASmallRegularFileIsIgnoredUnread) {
 // permissions do not hold back.
 TEST_F(LocalStoreTest, AFolderThatCannotBeMadeIsSaidWithItsCause) {
     std::ofstream(dir / "blocked") << "x";
-    fs::create_directory(dir / "locked");
-    const auto readAndEnter = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
-    fs::permissions(dir, readAndEnter | fs::perms::owner_write);
-    fs::permissions(dir / "locked", readAndEnter);
+    const fs::path locked = test_support::readOnlyFolder(dir, "locked");
     struct Case {
         fs::path folder;
         const char* cause;
         bool notSuperuser;
     } cases[] = {
         {dir / "blocked" / "store", "create the folder: Not a directory", false},
-        {dir / "locked" / "store", "create the folder: Permission denied", true},
+        {locked / "store", "create the folder: Permission denied", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cause);
         auto child = test_support::runInChild([&] {
-            if (c.notSuperuser && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 77;
+            if (c.notSuperuser && !test_support::leaveSuperuser()) return test_support::kCannotLeaveSuperuser;
             Runtime::reset();
             auto store = LocalStore::open("Pemberlo", c.folder.string());
             store->set("Ad_y", Value(1));
             return (!store->flush() && traces() == 1u) ? 0 : 1;
         });
         ASSERT_TRUE(WIFEXITED(child.waitStatus));
-        if (WEXITSTATUS(child.waitStatus) == 77) GTEST_SKIP() << "cannot leave the superuser here";
+        if (WEXITSTATUS(child.waitStatus) == test_support::kCannotLeaveSuperuser) GTEST_SKIP() << "cannot leave the superuser here";
         EXPECT_EQ(WEXITSTATUS(child.waitStatus), 0) << child.err;
         EXPECT_EQ(child.err, "tallimoo: local store " + (c.folder / "Pemberlo.json").string() + " not written: " + c.cause +
                                  " (an earlier file is left as it was)\n");

@@ -35,4 +35,17 @@ ChildRun runInChild(const std::function<int()>& body) {
     return run;
 }
 
+bool leaveSuperuser() { return ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0); }
+
+std::filesystem::path readOnlyFolder(const std::filesystem::path& parent, const std::string& name) {
+    namespace fs = std::filesystem;
+    const auto readAndEnter = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(parent, readAndEnter | fs::perms::owner_write);
+    const fs::path folder = parent / name;
+    fs::create_directory(folder);
+    fs::permissions(folder, readAndEnter);
+    return folder;
+}
+
 }  // namespace test_support
