@@ -1,11 +1,14 @@
 #include "platform/headless/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
+#include "platform/core/escape_controls.h"
 #include "platform/core/runtime.h"
 #include "platform/render/png.h"
 #include "platform/render/renderer.h"
@@ -22,7 +25,7 @@ struct Token {
 };
 
 // The line without its comment (a `#` that starts a token) and without white space around it.
-std::string stripComment(const std::string& line) {
+std::string stripComment(std::string_view line) {
     size_t cut = line.size();
     for (size_t i = 0; i < line.size(); ++i) {
         if (line[i] == '#' && (i == 0 || isSpace(line[i - 1]))) {
@@ -33,13 +36,18 @@ std::string stripComment(const std::string& line) {
     size_t start = 0;
     while (start < cut && isSpace(line[start])) ++start;
     while (cut > start && isSpace(line[cut - 1])) --cut;
-    return line.substr(start, cut - start);
+    return std::string(line.substr(start, cut - start));
 }
 
+// The most words a command takes: `until prop PATH NAME VALUE MS`.
+constexpr size_t kMostWords = 6;
+
+// The words of a line, up to one more than any command takes: a line of millions of words costs
+// no more than one too many.
 std::vector<Token> tokenize(const std::string& line) {
     std::vector<Token> tokens;
     size_t i = 0;
-    while (i < line.size()) {
+    while (i < line.size() && tokens.size() <= kMostWords) {
         while (i < line.size() && isSpace(line[i])) ++i;
         size_t start = i;
         while (i < line.size() && !isSpace(line[i])) ++i;
@@ -95,7 +103,7 @@ std::string formatNumber(double v, int decimals = 2) {
     return s;
 }
 
-// Reads the lines of one script.
+// Reads one line of a script (the caller keeps the file name and the text).
 class Parser {
 public:
     Parser(const std::string& file, int line, const std::string& text) : file_(file), line_(line), text_(text) {
@@ -165,8 +173,10 @@ private:
         const std::string& s = tokens_[i].text;
         int64_t v = 0;
         auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (!allDigits(s) || ec != std::errc() || end != s.data() + s.size())
+        if (!allDigits(s) || (ec != std::errc() && ec != std::errc::result_out_of_range) || end != s.data() + s.size())
             fail("\"" + s + "\" is not a whole number");
+        if (ec == std::errc::result_out_of_range)
+            fail("\"" + s + "\" is too large (at most " + std::to_string(INT64_MAX) + ")");
         return v;
     }
 
@@ -255,9 +265,24 @@ private:
 
     const std::string& file_;
     int line_;
-    std::string text_;
+    const std::string& text_;
     std::vector<Token> tokens_;
 };
+
+// Reads the script line by line and hands each command to `each` as soon as it is read, until
+// `each` returns false. Throws ScriptSyntaxError at the first bad line.
+template <typename Each>
+void parseEach(const std::string& text, const std::string& fileName, Each each) {
+    int number = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = stripComment(std::string_view(text).substr(start, end - start));
+        start = end + 1;
+        ++number;
+        Parser parser(fileName, number, line);
+        if (!parser.empty() && !each(parser.parse())) return;
+    }
+}
 
 void collectMatches(const std::shared_ptr<DisplayObject>& obj, const std::vector<std::string>& parts, size_t index,
                     std::vector<std::shared_ptr<DisplayObject>>& out) {
@@ -305,19 +330,15 @@ void dumpObject(const DisplayObject& obj, int depth, std::ostringstream& out) {
 }  // namespace
 
 ScriptSyntaxError::ScriptSyntaxError(const std::string& file, int line, const std::string& message)
-    : std::runtime_error(file + ":" + std::to_string(line) + ": " + message), file_(file), line_(line),
+    : std::runtime_error(oneLine(file + ":" + std::to_string(line) + ": " + message)), file_(file), line_(line),
       message_(message) {}
 
 std::vector<ScriptCommand> parseScript(const std::string& text, const std::string& fileName) {
     std::vector<ScriptCommand> commands;
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        Parser parser(fileName, number, stripComment(line));
-        if (!parser.empty()) commands.push_back(parser.parse());
-    }
+    parseEach(text, fileName, [&](ScriptCommand&& c) {
+        commands.push_back(std::move(c));
+        return true;
+    });
     return commands;
 }
 
@@ -364,31 +385,39 @@ std::ostream& ScriptRunner::out() { return options_.out ? *options_.out : std::c
 std::ostream& ScriptRunner::err() { return options_.err ? *options_.err : std::cerr; }
 
 int ScriptRunner::runText(const std::string& text, const std::string& fileName) {
-    std::vector<ScriptCommand> commands;
+    // Every line is read before the first one runs, so that a mistake anywhere stops the script
+    // before it starts. The commands are not kept: each line is read again when its turn comes, so
+    // that a script of millions of lines costs its own text and no record for each line.
     try {
-        commands = parseScript(text, fileName);
+        parseEach(text, fileName, [](ScriptCommand&&) { return true; });
     } catch (const ScriptSyntaxError& e) {
         err() << e.what() << '\n';
         return 2;
     }
-    return run(commands, fileName);
+    int status = 0;
+    parseEach(text, fileName, [&](ScriptCommand&& c) {
+        status = run(c, fileName);
+        return status == 0;
+    });
+    return status;
 }
 
-int ScriptRunner::run(const std::vector<ScriptCommand>& commands, const std::string& fileName) {
-    for (const auto& c : commands) {
-        std::string where = fileName + ":" + std::to_string(c.line) + ": " + c.source + ": ";
-        try {
-            execute(c);
-        } catch (const Failure& f) {
-            err() << where << f.message << '\n';
-            return f.status;
-        } catch (const ArtworkError& e) {
-            err() << where << "artwork error: " << e.what() << '\n';
-            return 2;
-        } catch (const std::exception& e) {
-            err() << where << "the game failed: " << e.what() << '\n';
-            return 1;
-        }
+int ScriptRunner::run(const ScriptCommand& c, const std::string& fileName) {
+    // The command and what it found quote the script and the game, which may hold anything.
+    auto report = [&](const std::string& message) {
+        err() << oneLine(fileName + ":" + std::to_string(c.line) + ": " + c.source + ": " + message) << '\n';
+    };
+    try {
+        execute(c);
+    } catch (const Failure& f) {
+        report(f.message);
+        return f.status;
+    } catch (const ArtworkError& e) {
+        report(std::string("artwork error: ") + e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        report(std::string("the game failed: ") + e.what());
+        return 1;
     }
     return 0;
 }
