@@ -137,8 +137,8 @@ TEST(Program, FilesThatCannotBeUsedAreOneLine) {
          "cannot use store folder " + goodScript + ": Not a directory"},
         {"a store folder under a file", {"--store-dir", underAFile}, "cannot use store folder " + underAFile + ": Not a directory"},
         {"a device as the store folder", {"--store-dir", "/dev/null"}, "cannot use store folder /dev/null: Not a directory"},
-        {"a script that never ends", {"--headless", "--script", "/dev/zero"}, "cannot read script /dev/zero: File too large"},
-        {"a config that never ends", {"--config", "/dev/zero"}, "cannot read config /dev/zero: File too large"},
+        {"a script that never ends", {"--headless", "--script", "/dev/zero"}, "cannot read script /dev/zero: File too large (more than 16777216 bytes)"},
+        {"a config that never ends", {"--config", "/dev/zero"}, "cannot read config /dev/zero: File too large (more than 1048576 bytes)"},
     };
     // Permissions do not hold back the superuser.
     std::string locked = writeTemp("locked.txt", "frames 1\n");
