@@ -80,17 +80,18 @@ bool isPath(const std::string& s) {
     return s.find("..") == std::string::npos;
 }
 
-std::vector<std::string> splitPath(const std::string& path) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t dot = path.find('.', start);
-        parts.push_back(path.substr(start, dot - start));
-        if (dot == std::string::npos) break;
-        start = dot + 1;
-    }
-    return parts;
+// The name of a path that starts at `from`; `next` is where the following one starts, or npos
+// after the last. A path is walked name by name, never split whole: a path of millions of names
+// costs no more than a short one.
+std::string_view nameAt(std::string_view path, size_t from, size_t& next) {
+    const size_t dot = path.find('.', from);
+    next = dot == std::string_view::npos ? dot : dot + 1;
+    return path.substr(from, dot == std::string_view::npos ? dot : dot - from);
 }
+
+// The start of a long text that a message quotes: as much as the message can show once it is made
+// one line (oneLine), so that no message is built from megabytes only to be cut.
+std::string shown(const std::string& text) { return text.substr(0, kMaxMessageBytes + 1); }
 
 std::string formatNumber(double v, int decimals = 2) {
     if (std::isnan(v)) return "NaN";
@@ -115,7 +116,6 @@ public:
     ScriptCommand parse() {
         ScriptCommand c;
         c.line = line_;
-        c.source = text_;
         const std::string& name = tokens_[0].text;
         if (name == "frames") {
             c.op = ScriptCommand::Op::Frames;
@@ -276,33 +276,40 @@ void parseEach(const std::string& text, const std::string& fileName, Each each) 
     int number = 0;
     for (size_t start = 0; start < text.size();) {
         size_t end = std::min(text.find('\n', start), text.size());
-        const std::string line = stripComment(std::string_view(text).substr(start, end - start));
+        std::string line = stripComment(std::string_view(text).substr(start, end - start));
         start = end + 1;
         ++number;
         Parser parser(fileName, number, line);
-        if (!parser.empty() && !each(parser.parse())) return;
+        if (parser.empty()) continue;
+        ScriptCommand command = parser.parse();
+        command.source = std::move(line);  // the parser is done with it
+        if (!each(std::move(command))) return;
     }
 }
 
-void collectMatches(const std::shared_ptr<DisplayObject>& obj, const std::vector<std::string>& parts, size_t index,
+// The object, continued along the names of the path from `from` (npos: the path has ended there).
+void collectMatches(const std::shared_ptr<DisplayObject>& obj, std::string_view path, size_t from,
                     std::vector<std::shared_ptr<DisplayObject>>& out) {
-    if (index == parts.size()) {
+    if (from == std::string_view::npos) {
         out.push_back(obj);
         return;
     }
     auto container = std::dynamic_pointer_cast<DisplayObjectContainer>(obj);
     if (!container) return;
+    size_t next = 0;
+    const std::string_view name = nameAt(path, from, next);
     for (const auto& child : container->children())
-        if (parts[index] == "*" || child->name() == parts[index]) collectMatches(child, parts, index + 1, out);
+        if (name == "*" || child->name() == name) collectMatches(child, path, next, out);
 }
 
-// Every object under `obj` whose name is `first` (or any, for "*"), continued along the rest of
-// the path, depth first.
-void searchFirst(const DisplayObjectContainer& obj, const std::vector<std::string>& parts,
-                 std::vector<std::shared_ptr<DisplayObject>>& out) {
+// Every object under `obj` whose name is the path's first (or any, for "*"), continued along the
+// rest of the path, depth first.
+void searchFirst(const DisplayObjectContainer& obj, std::string_view path, std::vector<std::shared_ptr<DisplayObject>>& out) {
+    size_t next = 0;
+    const std::string_view first = nameAt(path, 0, next);
     for (const auto& child : obj.children()) {
-        if (parts[0] == "*" || child->name() == parts[0]) collectMatches(child, parts, 1, out);
-        if (auto container = std::dynamic_pointer_cast<DisplayObjectContainer>(child)) searchFirst(*container, parts, out);
+        if (first == "*" || child->name() == first) collectMatches(child, path, next, out);
+        if (auto container = std::dynamic_pointer_cast<DisplayObjectContainer>(child)) searchFirst(*container, path, out);
     }
 }
 
@@ -346,7 +353,7 @@ std::shared_ptr<DisplayObject> resolvePath(DisplayObject& root, const std::strin
     auto container = dynamic_cast<DisplayObjectContainer*>(&root);
     if (!container || !isPath(path)) return nullptr;
     std::vector<std::shared_ptr<DisplayObject>> matches;
-    searchFirst(*container, splitPath(path), matches);
+    searchFirst(*container, path, matches);
     for (const auto& m : matches)
         if (visibleWithAncestors(*m)) return m;
     return matches.empty() ? nullptr : matches.front();
@@ -405,7 +412,7 @@ int ScriptRunner::runText(const std::string& text, const std::string& fileName) 
 int ScriptRunner::run(const ScriptCommand& c, const std::string& fileName) {
     // The command and what it found quote the script and the game, which may hold anything.
     auto report = [&](const std::string& message) {
-        err() << oneLine(fileName + ":" + std::to_string(c.line) + ": " + c.source + ": " + message) << '\n';
+        err() << oneLine(fileName + ":" + std::to_string(c.line) + ": " + shown(c.source) + ": " + message) << '\n';
     };
     try {
         execute(c);
@@ -452,7 +459,7 @@ bool ScriptRunner::pointAt(const ScriptPosition& pos, double& x, double& y, std:
     }
     auto obj = resolvePath(*root(), pos.path);
     if (!obj) {
-        found = "the path " + pos.path + " resolved to nothing";
+        found = "the path " + shown(pos.path) + " resolved to nothing";
         return false;
     }
     Rectangle b = stageBounds(*obj);
@@ -471,14 +478,14 @@ namespace {
 
 std::string describe(const ScriptCondition& c) {
     switch (c.kind) {
-        case ScriptCondition::Kind::Label: return "the main timeline at label \"" + c.text + "\"";
-        case ScriptCondition::Kind::Frame: return c.path + " on frame " + std::to_string(c.frame);
-        case ScriptCondition::Kind::Visible: return c.path + " visible";
-        case ScriptCondition::Kind::Hidden: return c.path + " hidden";
-        case ScriptCondition::Kind::Exists: return c.path + " to exist";
-        case ScriptCondition::Kind::Missing: return c.path + " to be missing";
-        case ScriptCondition::Kind::Prop: return c.path + " " + c.text + " " + formatNumber(c.value, 4);
-        case ScriptCondition::Kind::Trace: return "a trace line containing \"" + c.text + "\"";
+        case ScriptCondition::Kind::Label: return "the main timeline at label \"" + shown(c.text) + "\"";
+        case ScriptCondition::Kind::Frame: return shown(c.path) + " on frame " + std::to_string(c.frame);
+        case ScriptCondition::Kind::Visible: return shown(c.path) + " visible";
+        case ScriptCondition::Kind::Hidden: return shown(c.path) + " hidden";
+        case ScriptCondition::Kind::Exists: return shown(c.path) + " to exist";
+        case ScriptCondition::Kind::Missing: return shown(c.path) + " to be missing";
+        case ScriptCondition::Kind::Prop: return shown(c.path) + " " + shown(c.text) + " " + formatNumber(c.value, 4);
+        case ScriptCondition::Kind::Trace: return "a trace line containing \"" + shown(c.text) + "\"";
     }
     return "";
 }
@@ -509,7 +516,7 @@ bool ScriptRunner::holds(const ScriptCondition& c, std::string& found) {
         return false;
     }
     if (!obj) {
-        found = "the path " + c.path + " resolved to nothing";
+        found = "the path " + shown(c.path) + " resolved to nothing";
         return false;
     }
     std::string name = displayPath(obj.get());
@@ -527,7 +534,7 @@ bool ScriptRunner::holds(const ScriptCondition& c, std::string& found) {
         case ScriptCondition::Kind::Prop: {
             const double value = obj->get(c.text).toNumber();
             if (std::abs(value - c.value) <= ScriptCondition::kPropTolerance) return true;
-            found = name + " " + c.text + " " + formatNumber(value, 4);
+            found = name + " " + shown(c.text) + " " + formatNumber(value, 4);
             return false;
         }
         case ScriptCondition::Kind::Frame: {

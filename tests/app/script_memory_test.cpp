@@ -1,6 +1,6 @@
-// A script costs about its own text in memory, however many commands or words it holds: the
-// commands are not kept once checked, and a line is split into no more words than a command
-// takes. Weighed on the heap of this test program, whose allocation functions count.
+// A script costs about its own text in memory, however many commands, words or names it holds:
+// the commands are not kept once checked, a line is split into no more words than a command
+// takes, and a path is walked name by name. Weighed on the heap of this test program, whose allocation functions count.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -57,13 +57,15 @@ TEST(ScriptMemory, AScriptCostsAboutItsOwnText) {
     const Case cases[] = {
         {"300,000 commands", repeated("wait 0\n", 300000), 0},
         {"a line of a million words", "frames" + repeated(" 1", 1000000) + "\n", 2},
+        {"a path of a million names", "tap " + repeated("a.", 1000000) + "b\n", 1},
     };
     for (const auto& c : cases) {
         const Weighed w = runScript(c.text);
         EXPECT_EQ(w.status, c.status) << c.what;
         // The text, held while the script runs with room to grow as it was read, and a few copies
         // of one line at a time: 2 to 3 times the text. A command kept for each line of "wait 0"
-        // cost 100 times the text, a word split off each " 1" 36 times.
+        // cost 100 times the text, a word split off each " 1" 36 times, a name split off each
+        // "a." 25 times.
         EXPECT_LT(w.heapPeak - oneLine.heapPeak, static_cast<int64_t>(8 * c.text.size()))
             << c.what << ": " << (w.heapPeak - oneLine.heapPeak) / 1000 << " kB more for " << c.text.size() / 1000
             << " kB of script";
