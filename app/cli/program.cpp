@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -65,6 +66,10 @@ std::string readNamedFile(const std::string& what, const std::string& path, size
     if (!file) throw FileError(what, path, std::strerror(errno));
     std::string text;
     char buffer[1 << 16];
+    // Room for a regular file at once: grown by doubling, a script of 16 MB would take 48.
+    struct stat st{};
+    if (::fstat(fileno(file.get()), &st) == 0 && S_ISREG(st.st_mode))
+        text.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes) + sizeof buffer);
     while (size_t n = std::fread(buffer, 1, sizeof buffer, file.get())) {
         text.append(buffer, n);
         if (text.size() > maxBytes)
