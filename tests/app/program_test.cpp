@@ -10,6 +10,7 @@
 #include "platform/core/escape_controls.h"
 #include "platform/core/process_state.h"
 #include "tests/test_support/bytes_read.h"
+#include "tests/test_support/counting_allocator.h"
 
 namespace {
 
@@ -36,15 +37,18 @@ std::string repeated(const std::string& text, size_t times) {
 struct ProgramRun {
     int status;
     std::string out, err;
+    int64_t heapPeak;  // the most heap in use at once during the run
 };
 ProgramRun run(const std::vector<std::string>& args) {
     platform::resetProcessState();
+    test_support::HeapPeak heap;
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     ProgramRun r;
     r.status = app::runProgram(args);
     r.err = testing::internal::GetCapturedStderr();
     r.out = testing::internal::GetCapturedStdout();
+    r.heapPeak = heap.bytes();
     return r;
 }
 
@@ -184,6 +188,41 @@ TEST(Program, SettingsAreReadNoFurtherThanTheirBound) {
     const uint64_t read = test_support::bytesReadByThisProcess() - before;
     EXPECT_EQ(r.status, 2);
     EXPECT_LT(read, (1u << 20) + (256u << 10)) << "bytes read";
+}
+
+// A script costs about its own text in memory, however many commands, words or names it holds:
+// the commands are not kept once checked, a line is split into no more words than a command
+// takes, and a path is walked name by name. Weighed on the heap of this test program, whose
+// allocation functions count.
+TEST(Program, AScriptCostsAboutItsOwnText) {
+    const std::string config = writeTemp("config.json", R"({"promoHost": "127.0.0.1:9"})");  // refused at once
+    auto runScript = [&](const std::string& text) {
+        return run({"--headless", "--script", writeTemp("script.txt", text), "--config", config, "--store-dir",
+                    (tempDir() / "store").string()});
+    };
+    const ProgramRun oneLine = runScript("wait 0\n");
+    ASSERT_EQ(oneLine.status, 0) << oneLine.err;
+    struct Case {
+        const char* what;
+        std::string text;
+        int status;
+    };
+    const Case cases[] = {
+        {"300,000 commands", repeated("wait 0\n", 300000), 0},
+        {"a line of a million words", "frames" + repeated(" 1", 1000000) + "\n", 2},
+        {"a path of a million names", "tap " + repeated("a.", 1000000) + "b\n", 1},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun r = runScript(c.text);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        // The text, held while the script runs, and a few copies of one line at a time: 2 to 3
+        // times the text. A command kept for each line of "wait 0" cost 100 times the text, a
+        // word split off each " 1" 36 times, a name split off each "a." 25 times.
+        EXPECT_LT(r.heapPeak - oneLine.heapPeak, static_cast<int64_t>(8 * c.text.size()))
+            << c.what << ": " << (r.heapPeak - oneLine.heapPeak) / 1000 << " kB more for " << c.text.size() / 1000
+            << " kB of script";
+    }
+    fs::remove_all(tempDir());
 }
 
 // The server's host goes into every request as it stands: one that no request can reach stops
