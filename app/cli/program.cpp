@@ -29,7 +29,8 @@ namespace app {
 namespace {
 
 int64_t parseInteger(const std::string& option, const std::string& text, int64_t min, int64_t max) {
-    const std::string wanted = option + " needs a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+    const std::string wanted =
+        option + " needs a whole number from " + std::to_string(min) + " to " + std::to_string(max);
     size_t used = 0;
     long long v = 0;
     try {
@@ -73,7 +74,8 @@ std::string readNamedFile(const std::string& what, const std::string& path, size
     while (size_t n = std::fread(buffer, 1, sizeof buffer, file.get())) {
         text.append(buffer, n);
         if (text.size() > maxBytes)
-            throw FileError(what, path, std::string(std::strerror(EFBIG)) + " (more than " + std::to_string(maxBytes) + " bytes)");
+            throw FileError(what, path,
+                            std::string(std::strerror(EFBIG)) + " (more than " + std::to_string(maxBytes) + " bytes)");
     }
     if (std::ferror(file.get())) throw FileError(what, path, std::strerror(errno));
     return text;

@@ -304,7 +304,8 @@ void collectMatches(const std::shared_ptr<DisplayObject>& obj, std::string_view 
 
 // Every object under `obj` whose name is the path's first (or any, for "*"), continued along the
 // rest of the path, depth first.
-void searchFirst(const DisplayObjectContainer& obj, std::string_view path, std::vector<std::shared_ptr<DisplayObject>>& out) {
+void searchFirst(const DisplayObjectContainer& obj, std::string_view path,
+                 std::vector<std::shared_ptr<DisplayObject>>& out) {
     size_t next = 0;
     const std::string_view first = nameAt(path, 0, next);
     for (const auto& child : obj.children()) {
