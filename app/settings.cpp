@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string_view>
 
-#include "platform/artwork/one_line.h"
+#include "platform/core/escape_controls.h"
 #include "platform/core/process_state.h"
 
 namespace app {
@@ -13,13 +14,24 @@ namespace {
 
 using json = nlohmann::json;
 
-// Where a text stops being JSON, and why: "line 3, column 5: syntax error while parsing object
-// key - unexpected '}'; expected string literal". The text is read again with nothing built, for
-// the position: a number too large for a double says none of its own.
-std::string jsonFault(const std::string& text) {
-    struct FaultFinder : nlohmann::json_sax<json> {
+// A fault of the settings file. Messages quote keys and values from the file, which may hold
+// anything.
+[[noreturn]] void fail(const std::string& message) { throw std::invalid_argument(platform::oneLine(message)); }
+
+// Reads the text once with nothing built, and fails where it nests deeper than the bound, or where
+// it stops being JSON and why: "line 3, column 5: syntax error while parsing object key -
+// unexpected '}'; expected string literal" (a number too large for a double is malformed too, and
+// says no position of its own). What passes is built afterwards at no more than the bound's depth.
+void checkJson(const std::string& text) {
+    struct Checker : nlohmann::json_sax<json> {
+        int depth = 0;
+        bool tooDeep = false;
         std::size_t at = 0;
         std::string why;
+        bool deeper() {
+            tooDeep = ++depth > Settings::kMaxJsonDepth;
+            return !tooDeep;
+        }
         bool null() override { return true; }
         bool boolean(bool) override { return true; }
         bool number_integer(number_integer_t) override { return true; }
@@ -27,29 +39,52 @@ std::string jsonFault(const std::string& text) {
         bool number_float(number_float_t, const string_t&) override { return true; }
         bool string(string_t&) override { return true; }
         bool binary(binary_t&) override { return true; }
-        bool start_object(std::size_t) override { return true; }
+        bool start_object(std::size_t) override { return deeper(); }
         bool key(string_t&) override { return true; }
-        bool end_object() override { return true; }
-        bool start_array(std::size_t) override { return true; }
-        bool end_array() override { return true; }
+        bool end_object() override { return --depth, true; }
+        bool start_array(std::size_t) override { return deeper(); }
+        bool end_array() override { return --depth, true; }
         bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
             at = position;
             why = e.what();
             return false;
         }
-    } finder;
-    json::sax_parse(text, &finder);
+    } checker;
+    if (json::sax_parse(text, &checker)) return;
+    if (checker.tooDeep) fail("JSON nested deeper than " + std::to_string(Settings::kMaxJsonDepth) + " levels");
     // "[json.exception.parse_error.101] parse error at line 1, column 9: syntax error ..." and
     // "[json.exception.out_of_range.406] number overflow parsing '1e999'": the reason alone.
-    std::string why = finder.why;
+    std::string why = checker.why;
     if (auto tag = why.find("] "); tag != std::string::npos) why.erase(0, tag + 2);
     if (why.rfind("parse error", 0) == 0) why.erase(0, why.find(": ") + 2);
     // The position counts the characters read, the last of them (or the end of the text) the one
     // at fault; its line starts after the last line break before it (rfind's npos + 1 is 0).
-    const std::size_t at = finder.at, fault = std::min(at == 0 ? 0 : at - 1, text.size());
+    const std::size_t at = checker.at, fault = std::min(at == 0 ? 0 : at - 1, text.size());
     const std::size_t lineStart = fault == 0 ? 0 : text.rfind('\n', fault - 1) + 1;
     const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n');
-    return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart) + ": " + why;
+    fail("malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(at - lineStart) + ": " + why);
+}
+
+// Whether the text can stand between "http://" and the path of a request: a host name or address
+// (an IPv6 address in brackets), then a colon and a port from 1 to 65535 if any. White space,
+// control characters and what ends the host part of an address ("/", "?", "#", "@", a backslash)
+// have no place in it.
+bool usableHost(const std::string& hostPort) {
+    if (hostPort.empty()) return false;
+    for (unsigned char c : hostPort)
+        if (c <= ' ' || c == 0x7f || std::string_view("/?#@\\").find(static_cast<char>(c)) != std::string_view::npos)
+            return false;
+    const bool bracketed = hostPort[0] == '[';
+    const std::size_t close = bracketed ? hostPort.find(']') : std::string::npos;
+    if (bracketed && (close == std::string::npos || close == 1)) return false;
+    const std::size_t hostEnd = bracketed ? close + 1 : hostPort.find(':');
+    if (hostEnd == 0) return false;  // no host before the port
+    if (hostEnd >= hostPort.size()) return true;  // no port
+    if (hostPort[hostEnd] != ':') return false;
+    const std::string port = hostPort.substr(hostEnd + 1);
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
+    const int number = std::stoi(port);
+    return number >= 1 && number <= 65535;
 }
 
 }  // namespace
@@ -70,25 +105,33 @@ const platform::ProcessStateReset kBuiltInSettings{platform::ResetOrder::StaticS
 }  // namespace
 
 Settings Settings::fromJson(const std::string& text) {
-    json j = json::parse(text, nullptr, false);  // syntax errors, and numbers out of range
-    if (j.is_discarded()) throw std::invalid_argument(platform::artwork::oneLine("malformed JSON at " + jsonFault(text)));
-    if (!j.is_object()) throw std::invalid_argument("the settings must be a JSON object");
+    checkJson(text);
+    json j = json::parse(text, nullptr, false);
+    if (j.is_discarded()) fail("malformed JSON");  // checkJson has said where
+    if (!j.is_object()) fail("the settings must be a JSON object");
     Settings s;
     auto text_ = [&](const std::string& key, const nlohmann::json& v, std::string& out) {
-        if (!v.is_string()) throw std::invalid_argument("setting \"" + key + "\" must be a string");
+        if (!v.is_string()) fail("setting \"" + key + "\" must be a string");
         out = v.get<std::string>();
+    };
+    // The server's host is put into addresses as it stands: one that no request can reach is
+    // refused here rather than failing quietly in every request.
+    auto host = [&](const std::string& key, const nlohmann::json& v, std::string& out) {
+        text_(key, v, out);
+        if (!usableHost(out))
+            fail("setting \"" + key + "\" must be HOST or HOST:PORT with a port from 1 to 65535, not \"" + out + "\"");
     };
     auto int_ = [&](const std::string& key, const nlohmann::json& v, int& out) {
         if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 100000)
-            throw std::invalid_argument("setting \"" + key + "\" must be an integer from 0 to 100000");
+            fail("setting \"" + key + "\" must be an integer from 0 to 100000");
         out = v.get<int>();
     };
     auto flag = [&](const std::string& key, const nlohmann::json& v, bool& out) {
-        if (!v.is_boolean()) throw std::invalid_argument("setting \"" + key + "\" must be true or false");
+        if (!v.is_boolean()) fail("setting \"" + key + "\" must be true or false");
         out = v.get<bool>();
     };
     for (const auto& [key, v] : j.items()) {
-        if (key == "promoHost") text_(key, v, s.promoHost);
+        if (key == "promoHost") host(key, v, s.promoHost);
         else if (key == "storeHost") text_(key, v, s.storeHost);
         else if (key == "storeHost2") text_(key, v, s.storeHost2);
         else if (key == "webSiteUrl") text_(key, v, s.webSiteUrl);
@@ -104,9 +147,7 @@ Settings Settings::fromJson(const std::string& text) {
         else if (key == "screenResolutionY") int_(key, v, s.screenResolutionY);
         else if (key == "adsFail") flag(key, v, s.adsFail);
         else if (key == "headlessInterstitials") flag(key, v, s.headlessInterstitials);
-        else {
-            throw std::invalid_argument("unknown setting \"" + key + "\"");
-        }
+        else fail("unknown setting \"" + key + "\"");
     }
     return s;
 }

@@ -3,6 +3,7 @@
 // them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace app {
@@ -27,12 +28,17 @@ struct Settings {
     // first. The window always shows them.
     bool headlessInterstitials = false;
 
+    // What a settings file may hold: far more than its few keys need.
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
+    static constexpr int kMaxJsonDepth = 64;  // arrays and objects inside each other
+
     static const Settings& builtIn();
     // The settings in force for this run.
     static Settings& current();
 
     // Reads a JSON object of settings over the built-in values. Throws std::invalid_argument
-    // with a clear message for malformed JSON, an unknown key or a value of the wrong type.
+    // with a one-line message for malformed JSON, nesting deeper than kMaxJsonDepth, an unknown
+    // key, a value of the wrong type or a promoHost that no request can reach.
     static Settings fromJson(const std::string& text);
 };
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "app/cli/game.h"
 #include "app/settings.h"
+#include "platform/core/escape_controls.h"
 #include "platform/core/runtime.h"
 #include "platform/headless/script.h"
 #include "platform/http/http_client.h"
@@ -27,46 +29,61 @@ namespace app {
 namespace {
 
 int64_t parseInteger(const std::string& option, const std::string& text, int64_t min, int64_t max) {
+    const std::string wanted =
+        option + " needs a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+    size_t used = 0;
+    long long v = 0;
     try {
-        size_t used = 0;
-        long long v = std::stoll(text, &used, 10);
-        if (used != text.size() || v < min || v > max) throw std::invalid_argument("range");
-        return v;
-    } catch (const std::exception&) {
-        throw std::invalid_argument(option + " needs a whole number from " + std::to_string(min) + " to " +
-                                    std::to_string(max) + ", not \"" + text + "\"");
+        v = std::stoll(text, &used, 10);
+    } catch (const std::out_of_range&) {
+        throw std::invalid_argument(wanted + "; \"" + text + "\" is out of range");
+    } catch (const std::invalid_argument&) {
+        used = 0;
     }
+    if (used == 0 || used != text.size()) throw std::invalid_argument(wanted + ", not \"" + text + "\"");
+    if (v < min || v > max) throw std::invalid_argument(wanted + "; \"" + text + "\" is out of range");
+    return v;
 }
+
+// One line on standard error. Paths, option values and settings keys in it may hold anything: its
+// control characters are escaped and a long line is cut.
+void sayError(const std::string& message) { std::cerr << "tallimoo: " << platform::oneLine(message) << "\n"; }
 
 // A file or folder named on the command line that cannot be read: one line, exit status 2,
 // without the usage text.
 struct FileError : std::runtime_error {
-    FileError(const std::string& what, const std::string& path, int error)
-        : std::runtime_error("cannot read " + what + " " + path + ": " + std::strerror(error)) {}
+    FileError(const std::string& what, const std::string& path, const std::string& reason)
+        : std::runtime_error("cannot read " + what + " " + path + ": " + reason) {}
 };
 
-// Far more than any script or settings file needs; what goes on past it (/dev/zero) is refused
-// instead of filling memory.
-constexpr size_t kMaxNamedFileBytes = 16u << 20;
+// Far more than any script needs; what goes on past it (/dev/zero) is refused instead of filling
+// memory. A settings file has a bound of its own.
+constexpr size_t kMaxScriptBytes = 16u << 20;
 
-// The whole file (a folder is an error, not an empty file). A pipe is read too, so a script can
-// come from another program.
-std::string readNamedFile(const std::string& what, const std::string& path) {
+// The whole file of at most `maxBytes` (a folder is an error, not an empty file), read no further
+// than a buffer past that bound. A pipe is read too, so a script can come from another program.
+std::string readNamedFile(const std::string& what, const std::string& path, size_t maxBytes) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) throw FileError(what, path, errno);
+    if (!file) throw FileError(what, path, std::strerror(errno));
     std::string text;
     char buffer[1 << 16];
+    // Room for a regular file at once: grown by doubling, a script of 16 MB would take 48.
+    struct stat st{};
+    if (::fstat(fileno(file.get()), &st) == 0 && S_ISREG(st.st_mode))
+        text.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes) + sizeof buffer);
     while (size_t n = std::fread(buffer, 1, sizeof buffer, file.get())) {
         text.append(buffer, n);
-        if (text.size() > kMaxNamedFileBytes) throw FileError(what, path, EFBIG);
+        if (text.size() > maxBytes)
+            throw FileError(what, path,
+                            std::string(std::strerror(EFBIG)) + " (more than " + std::to_string(maxBytes) + " bytes)");
     }
-    if (std::ferror(file.get())) throw FileError(what, path, errno);
+    if (std::ferror(file.get())) throw FileError(what, path, std::strerror(errno));
     return text;
 }
 
 void checkFolder(const std::string& what, const std::string& path) {
     std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(path.c_str()), &closedir);
-    if (!folder) throw FileError(what, path, errno);
+    if (!folder) throw FileError(what, path, std::strerror(errno));
 }
 
 // The store's folder is a folder, or nothing yet: it is made when the store is first written.
@@ -90,7 +107,7 @@ void installSound(bool headless, bool traceShown, const std::string& assetsDir) 
         if (!device) {
             std::string line = "sound: no audio output (" + error + "); playing silently";
             rt.trace(line);
-            if (!traceShown) std::cerr << "tallimoo: " << line << "\n";
+            if (!traceShown) sayError(line);
         }
     }
     if (!device) device = std::make_shared<platform::SilentAudioDevice>();
@@ -108,7 +125,7 @@ std::string usageText() {
            "  --script FILE        play a script (headless)\n"
            "  --frames N           run N frames (headless)\n"
            "  --seed N             seed of the random source\n"
-           "  --screenshot FILE    write a PNG of the stage when the run ends\n"
+           "  --screenshot FILE    write a PNG of the stage when the run ends (headless)\n"
            "  --assets DIR         artwork folder\n"
            "  --store-dir DIR      folder of the local store\n"
            "  --config FILE        JSON object of settings\n"
@@ -120,8 +137,11 @@ ProgramOptions parseOptions(const std::vector<std::string>& args) {
     ProgramOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // An empty value is a mistake too: a script that passes an unset variable must not fall
+        // back to the player's own store or settings.
         auto value = [&]() -> const std::string& {
             if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+            if (args[i + 1].empty()) throw std::invalid_argument(a + " needs a value, not an empty one");
             return args[++i];
         };
         if (a == "--headless") o.headless = true;
@@ -138,8 +158,8 @@ ProgramOptions parseOptions(const std::vector<std::string>& args) {
         else if (a == "--config") o.configFile = value();
         else throw std::invalid_argument("unknown option \"" + a + "\"");
     }
-    if (!o.headless && (!o.script.empty() || o.frames))
-        throw std::invalid_argument("--script and --frames need --headless");
+    if (!o.headless && (!o.script.empty() || o.frames || !o.screenshot.empty()))
+        throw std::invalid_argument("--script, --frames and --screenshot need --headless");
     return o;
 }
 
@@ -151,7 +171,8 @@ int runProgram(const std::vector<std::string>& args) {
     try {
         options = parseOptions(args);
     } catch (const std::invalid_argument& e) {
-        std::cerr << "tallimoo: " << e.what() << "\n" << usageText();
+        sayError(e.what());
+        std::cerr << usageText();
         return 2;
     }
     if (options.help) {
@@ -162,18 +183,18 @@ int runProgram(const std::vector<std::string>& args) {
     std::string scriptText;
     try {
         if (!options.configFile.empty()) {
-            std::string text = readNamedFile("config", options.configFile);
+            std::string text = readNamedFile("config", options.configFile, Settings::kMaxFileBytes);
             try {
                 Settings::current() = Settings::fromJson(text);
             } catch (const std::invalid_argument& e) {
                 throw std::runtime_error("config " + options.configFile + ": " + e.what());
             }
         }
-        if (!options.script.empty()) scriptText = readNamedFile("script", options.script);
+        if (!options.script.empty()) scriptText = readNamedFile("script", options.script, kMaxScriptBytes);
         if (!options.assetsDir.empty()) checkFolder("assets", options.assetsDir);
         if (!options.storeDir.empty()) checkStoreFolder(options.storeDir);
     } catch (const std::runtime_error& e) {
-        std::cerr << "tallimoo: " << e.what() << "\n";
+        sayError(e.what());
         return 2;
     }
 
@@ -196,7 +217,7 @@ int runProgram(const std::vector<std::string>& args) {
         window = std::make_unique<platform::WindowBackend>(rt);
         std::string error;
         if (!window->open(&error)) {
-            std::cerr << "tallimoo: " << error << "\n";
+            sayError(error);
             return 2;
         }
     }
@@ -207,12 +228,12 @@ int runProgram(const std::vector<std::string>& args) {
     setup.headless = options.headless;
     std::string error;
     if (!loadGame(setup, error)) {
-        std::cerr << "tallimoo: " << error << "\n";
+        sayError(error);
         return 2;
     }
     installSound(options.headless, options.trace, setup.assetsDir);
     if (!startLoadedGame(setup, error)) {
-        std::cerr << "tallimoo: " << error << "\n";
+        sayError(error);
         return 2;
     }
 
@@ -243,7 +264,7 @@ int runProgram(const std::vector<std::string>& args) {
     if (!options.screenshot.empty()) {
         std::string err;
         if (!platform::writeStagePng(renderer, *rt.stage(), options.screenshot, &err)) {
-            std::cerr << "tallimoo: " << err << "\n";
+            sayError(err);
             if (status == 0) status = 2;
         }
     }

@@ -23,4 +23,19 @@ std::string escapeControls(const std::string& text, bool keepLayout) {
     return out;
 }
 
+std::string oneLine(const std::string& message) {
+    std::string out;
+    // Character by character (a UTF-8 lead byte and its continuation bytes), so that the cut
+    // splits neither a character nor an escape.
+    for (std::size_t i = 0; i < message.size();) {
+        std::size_t end = i + 1;
+        while (end < message.size() && (static_cast<unsigned char>(message[end]) & 0xC0) == 0x80) ++end;
+        const std::string escaped = escapeControls(message.substr(i, end - i));
+        if (out.size() + escaped.size() > kMaxMessageBytes) return out + "...";
+        out += escaped;
+        i = end;
+    }
+    return out;
+}
+
 }  // namespace platform

@@ -1,11 +1,14 @@
 #include "platform/headless/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
+#include "platform/core/escape_controls.h"
 #include "platform/core/runtime.h"
 #include "platform/render/png.h"
 #include "platform/render/renderer.h"
@@ -22,7 +25,7 @@ struct Token {
 };
 
 // The line without its comment (a `#` that starts a token) and without white space around it.
-std::string stripComment(const std::string& line) {
+std::string stripComment(std::string_view line) {
     size_t cut = line.size();
     for (size_t i = 0; i < line.size(); ++i) {
         if (line[i] == '#' && (i == 0 || isSpace(line[i - 1]))) {
@@ -33,13 +36,18 @@ std::string stripComment(const std::string& line) {
     size_t start = 0;
     while (start < cut && isSpace(line[start])) ++start;
     while (cut > start && isSpace(line[cut - 1])) --cut;
-    return line.substr(start, cut - start);
+    return std::string(line.substr(start, cut - start));
 }
 
+// The most words a command takes: `until prop PATH NAME VALUE MS`.
+constexpr size_t kMostWords = 6;
+
+// The words of a line, up to one more than any command takes: a line of millions of words costs
+// no more than one too many.
 std::vector<Token> tokenize(const std::string& line) {
     std::vector<Token> tokens;
     size_t i = 0;
-    while (i < line.size()) {
+    while (i < line.size() && tokens.size() <= kMostWords) {
         while (i < line.size() && isSpace(line[i])) ++i;
         size_t start = i;
         while (i < line.size() && !isSpace(line[i])) ++i;
@@ -72,17 +80,18 @@ bool isPath(const std::string& s) {
     return s.find("..") == std::string::npos;
 }
 
-std::vector<std::string> splitPath(const std::string& path) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t dot = path.find('.', start);
-        parts.push_back(path.substr(start, dot - start));
-        if (dot == std::string::npos) break;
-        start = dot + 1;
-    }
-    return parts;
+// The name of a path that starts at `from`; `next` is where the following one starts, or npos
+// after the last. A path is walked name by name, never split whole: a path of millions of names
+// costs no more than a short one.
+std::string_view nameAt(std::string_view path, size_t from, size_t& next) {
+    const size_t dot = path.find('.', from);
+    next = dot == std::string_view::npos ? dot : dot + 1;
+    return path.substr(from, dot == std::string_view::npos ? dot : dot - from);
 }
+
+// The start of a long text that a message quotes: as much as the message can show once it is made
+// one line (oneLine), so that no message is built from megabytes only to be cut.
+std::string shown(const std::string& text) { return text.substr(0, kMaxMessageBytes + 1); }
 
 std::string formatNumber(double v, int decimals = 2) {
     if (std::isnan(v)) return "NaN";
@@ -95,7 +104,7 @@ std::string formatNumber(double v, int decimals = 2) {
     return s;
 }
 
-// Reads the lines of one script.
+// Reads one line of a script (the caller keeps the file name and the text).
 class Parser {
 public:
     Parser(const std::string& file, int line, const std::string& text) : file_(file), line_(line), text_(text) {
@@ -107,7 +116,6 @@ public:
     ScriptCommand parse() {
         ScriptCommand c;
         c.line = line_;
-        c.source = text_;
         const std::string& name = tokens_[0].text;
         if (name == "frames") {
             c.op = ScriptCommand::Op::Frames;
@@ -165,8 +173,10 @@ private:
         const std::string& s = tokens_[i].text;
         int64_t v = 0;
         auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (!allDigits(s) || ec != std::errc() || end != s.data() + s.size())
+        if (!allDigits(s) || (ec != std::errc() && ec != std::errc::result_out_of_range) || end != s.data() + s.size())
             fail("\"" + s + "\" is not a whole number");
+        if (ec == std::errc::result_out_of_range)
+            fail("\"" + s + "\" is too large (at most " + std::to_string(INT64_MAX) + ")");
         return v;
     }
 
@@ -255,29 +265,52 @@ private:
 
     const std::string& file_;
     int line_;
-    std::string text_;
+    const std::string& text_;
     std::vector<Token> tokens_;
 };
 
-void collectMatches(const std::shared_ptr<DisplayObject>& obj, const std::vector<std::string>& parts, size_t index,
+// Reads the script line by line and hands each command to `each` as soon as it is read, until
+// `each` returns false. Throws ScriptSyntaxError at the first bad line.
+template <typename Each>
+void parseEach(const std::string& text, const std::string& fileName, Each each) {
+    int number = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = stripComment(std::string_view(text).substr(start, end - start));
+        start = end + 1;
+        ++number;
+        Parser parser(fileName, number, line);
+        if (parser.empty()) continue;
+        ScriptCommand command = parser.parse();
+        command.source = std::move(line);  // the parser is done with it
+        if (!each(std::move(command))) return;
+    }
+}
+
+// The object, continued along the names of the path from `from` (npos: the path has ended there).
+void collectMatches(const std::shared_ptr<DisplayObject>& obj, std::string_view path, size_t from,
                     std::vector<std::shared_ptr<DisplayObject>>& out) {
-    if (index == parts.size()) {
+    if (from == std::string_view::npos) {
         out.push_back(obj);
         return;
     }
     auto container = std::dynamic_pointer_cast<DisplayObjectContainer>(obj);
     if (!container) return;
+    size_t next = 0;
+    const std::string_view name = nameAt(path, from, next);
     for (const auto& child : container->children())
-        if (parts[index] == "*" || child->name() == parts[index]) collectMatches(child, parts, index + 1, out);
+        if (name == "*" || child->name() == name) collectMatches(child, path, next, out);
 }
 
-// Every object under `obj` whose name is `first` (or any, for "*"), continued along the rest of
-// the path, depth first.
-void searchFirst(const DisplayObjectContainer& obj, const std::vector<std::string>& parts,
+// Every object under `obj` whose name is the path's first (or any, for "*"), continued along the
+// rest of the path, depth first.
+void searchFirst(const DisplayObjectContainer& obj, std::string_view path,
                  std::vector<std::shared_ptr<DisplayObject>>& out) {
+    size_t next = 0;
+    const std::string_view first = nameAt(path, 0, next);
     for (const auto& child : obj.children()) {
-        if (parts[0] == "*" || child->name() == parts[0]) collectMatches(child, parts, 1, out);
-        if (auto container = std::dynamic_pointer_cast<DisplayObjectContainer>(child)) searchFirst(*container, parts, out);
+        if (first == "*" || child->name() == first) collectMatches(child, path, next, out);
+        if (auto container = std::dynamic_pointer_cast<DisplayObjectContainer>(child)) searchFirst(*container, path, out);
     }
 }
 
@@ -305,19 +338,15 @@ void dumpObject(const DisplayObject& obj, int depth, std::ostringstream& out) {
 }  // namespace
 
 ScriptSyntaxError::ScriptSyntaxError(const std::string& file, int line, const std::string& message)
-    : std::runtime_error(file + ":" + std::to_string(line) + ": " + message), file_(file), line_(line),
+    : std::runtime_error(oneLine(file + ":" + std::to_string(line) + ": " + message)), file_(file), line_(line),
       message_(message) {}
 
 std::vector<ScriptCommand> parseScript(const std::string& text, const std::string& fileName) {
     std::vector<ScriptCommand> commands;
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        Parser parser(fileName, number, stripComment(line));
-        if (!parser.empty()) commands.push_back(parser.parse());
-    }
+    parseEach(text, fileName, [&](ScriptCommand&& c) {
+        commands.push_back(std::move(c));
+        return true;
+    });
     return commands;
 }
 
@@ -325,7 +354,7 @@ std::shared_ptr<DisplayObject> resolvePath(DisplayObject& root, const std::strin
     auto container = dynamic_cast<DisplayObjectContainer*>(&root);
     if (!container || !isPath(path)) return nullptr;
     std::vector<std::shared_ptr<DisplayObject>> matches;
-    searchFirst(*container, splitPath(path), matches);
+    searchFirst(*container, path, matches);
     for (const auto& m : matches)
         if (visibleWithAncestors(*m)) return m;
     return matches.empty() ? nullptr : matches.front();
@@ -364,31 +393,39 @@ std::ostream& ScriptRunner::out() { return options_.out ? *options_.out : std::c
 std::ostream& ScriptRunner::err() { return options_.err ? *options_.err : std::cerr; }
 
 int ScriptRunner::runText(const std::string& text, const std::string& fileName) {
-    std::vector<ScriptCommand> commands;
+    // Every line is read before the first one runs, so that a mistake anywhere stops the script
+    // before it starts. The commands are not kept: each line is read again when its turn comes, so
+    // that a script of millions of lines costs its own text and no record for each line.
     try {
-        commands = parseScript(text, fileName);
+        parseEach(text, fileName, [](ScriptCommand&&) { return true; });
     } catch (const ScriptSyntaxError& e) {
         err() << e.what() << '\n';
         return 2;
     }
-    return run(commands, fileName);
+    int status = 0;
+    parseEach(text, fileName, [&](ScriptCommand&& c) {
+        status = run(c, fileName);
+        return status == 0;
+    });
+    return status;
 }
 
-int ScriptRunner::run(const std::vector<ScriptCommand>& commands, const std::string& fileName) {
-    for (const auto& c : commands) {
-        std::string where = fileName + ":" + std::to_string(c.line) + ": " + c.source + ": ";
-        try {
-            execute(c);
-        } catch (const Failure& f) {
-            err() << where << f.message << '\n';
-            return f.status;
-        } catch (const ArtworkError& e) {
-            err() << where << "artwork error: " << e.what() << '\n';
-            return 2;
-        } catch (const std::exception& e) {
-            err() << where << "the game failed: " << e.what() << '\n';
-            return 1;
-        }
+int ScriptRunner::run(const ScriptCommand& c, const std::string& fileName) {
+    // The command and what it found quote the script and the game, which may hold anything.
+    auto report = [&](const std::string& message) {
+        err() << oneLine(fileName + ":" + std::to_string(c.line) + ": " + shown(c.source) + ": " + message) << '\n';
+    };
+    try {
+        execute(c);
+    } catch (const Failure& f) {
+        report(f.message);
+        return f.status;
+    } catch (const ArtworkError& e) {
+        report(std::string("artwork error: ") + e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        report(std::string("the game failed: ") + e.what());
+        return 1;
     }
     return 0;
 }
@@ -423,7 +460,7 @@ bool ScriptRunner::pointAt(const ScriptPosition& pos, double& x, double& y, std:
     }
     auto obj = resolvePath(*root(), pos.path);
     if (!obj) {
-        found = "the path " + pos.path + " resolved to nothing";
+        found = "the path " + shown(pos.path) + " resolved to nothing";
         return false;
     }
     Rectangle b = stageBounds(*obj);
@@ -442,14 +479,14 @@ namespace {
 
 std::string describe(const ScriptCondition& c) {
     switch (c.kind) {
-        case ScriptCondition::Kind::Label: return "the main timeline at label \"" + c.text + "\"";
-        case ScriptCondition::Kind::Frame: return c.path + " on frame " + std::to_string(c.frame);
-        case ScriptCondition::Kind::Visible: return c.path + " visible";
-        case ScriptCondition::Kind::Hidden: return c.path + " hidden";
-        case ScriptCondition::Kind::Exists: return c.path + " to exist";
-        case ScriptCondition::Kind::Missing: return c.path + " to be missing";
-        case ScriptCondition::Kind::Prop: return c.path + " " + c.text + " " + formatNumber(c.value, 4);
-        case ScriptCondition::Kind::Trace: return "a trace line containing \"" + c.text + "\"";
+        case ScriptCondition::Kind::Label: return "the main timeline at label \"" + shown(c.text) + "\"";
+        case ScriptCondition::Kind::Frame: return shown(c.path) + " on frame " + std::to_string(c.frame);
+        case ScriptCondition::Kind::Visible: return shown(c.path) + " visible";
+        case ScriptCondition::Kind::Hidden: return shown(c.path) + " hidden";
+        case ScriptCondition::Kind::Exists: return shown(c.path) + " to exist";
+        case ScriptCondition::Kind::Missing: return shown(c.path) + " to be missing";
+        case ScriptCondition::Kind::Prop: return shown(c.path) + " " + shown(c.text) + " " + formatNumber(c.value, 4);
+        case ScriptCondition::Kind::Trace: return "a trace line containing \"" + shown(c.text) + "\"";
     }
     return "";
 }
@@ -480,7 +517,7 @@ bool ScriptRunner::holds(const ScriptCondition& c, std::string& found) {
         return false;
     }
     if (!obj) {
-        found = "the path " + c.path + " resolved to nothing";
+        found = "the path " + shown(c.path) + " resolved to nothing";
         return false;
     }
     std::string name = displayPath(obj.get());
@@ -498,7 +535,7 @@ bool ScriptRunner::holds(const ScriptCondition& c, std::string& found) {
         case ScriptCondition::Kind::Prop: {
             const double value = obj->get(c.text).toNumber();
             if (std::abs(value - c.value) <= ScriptCondition::kPropTolerance) return true;
-            found = name + " " + c.text + " " + formatNumber(value, 4);
+            found = name + " " + shown(c.text) + " " + formatNumber(value, 4);
             return false;
         }
         case ScriptCondition::Kind::Frame: {

@@ -61,7 +61,7 @@ struct ScriptCommand {
     std::string file;        // screenshot
 };
 
-// A script that cannot be read: what() is "FILE:LINE: message".
+// A script that cannot be read: what() is "FILE:LINE: message", made one line (oneLine).
 class ScriptSyntaxError : public std::runtime_error {
 public:
     ScriptSyntaxError(const std::string& file, int line, const std::string& message);
@@ -120,9 +120,7 @@ public:
     // The clock time of the k-th frame since the start: floor(k * 1000 / 30) ms.
     static int64_t frameTimeMs(int64_t k);
 
-    // Runs the commands; returns the exit status (0, 1 or 2).
-    int run(const std::vector<ScriptCommand>& commands, const std::string& fileName);
-    // Parses and runs a script; a syntax error is reported and gives 2.
+    // Parses and runs a script; a syntax error is reported and gives 2, and then nothing runs.
     int runText(const std::string& text, const std::string& fileName);
 
     // Frames run so far (counting framesBefore), and the clock time they reached.
@@ -131,6 +129,8 @@ public:
 
 private:
     struct Failure;
+    // Runs one command; returns 0 or the exit status that stops the script (1 or 2).
+    int run(const ScriptCommand& c, const std::string& fileName);
     void step();
     void execute(const ScriptCommand& c);
     bool holds(const ScriptCondition& c, std::string& found);

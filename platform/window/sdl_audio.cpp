@@ -1,47 +1,15 @@
 #include "platform/window/sdl_audio.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 
 #include "platform/sound/mixer.h"
+#include "platform/window/library_lines.h"
 
 namespace platform {
 
 namespace {
 
 constexpr int kRate = 22050;
-
-// Keeps what the system's sound libraries print by themselves ("ALSA lib ..." lines where there
-// is no sound card) out of the terminal while it lives: standard error goes to /dev/null and is
-// put back after. The game says in its own line whether the output opened.
-class QuietStandardError {
-public:
-    QuietStandardError() {
-        std::fflush(stderr);
-        int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (quiet < 0) return;
-        saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-        if (saved_ >= 0 && ::dup2(quiet, STDERR_FILENO) < 0) {
-            ::close(saved_);
-            saved_ = -1;
-        }
-        ::close(quiet);
-    }
-    ~QuietStandardError() {
-        if (saved_ < 0) return;
-        std::fflush(stderr);
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-    }
-    QuietStandardError(const QuietStandardError&) = delete;
-    QuietStandardError& operator=(const QuietStandardError&) = delete;
-
-private:
-    int saved_ = -1;
-};
 
 class SdlAudioDevice : public AudioDevice {
 public:
@@ -53,7 +21,7 @@ public:
     }
 
     bool open(std::string* error) {
-        QuietStandardError quiet;
+        LibraryLinesToTrace libraryLines("audio output");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(error, "no audio driver");
         started_ = true;
         SDL_AudioSpec want{};

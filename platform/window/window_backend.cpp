@@ -6,6 +6,9 @@
 #include <exception>
 #include <iostream>
 
+#include "platform/core/escape_controls.h"
+#include "platform/window/library_lines.h"
+
 namespace platform {
 
 WindowBackend::WindowBackend(Runtime& runtime, WindowOptions options)
@@ -22,6 +25,7 @@ WindowBackend::~WindowBackend() {
 }
 
 bool WindowBackend::open(std::string* error) {
+    LibraryLinesToTrace libraryLines("display");
     auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + SDL_GetError();
         return false;
@@ -135,7 +139,7 @@ int WindowBackend::run() {
     try {
         return runFrames();
     } catch (const std::exception& e) {
-        std::cerr << "tallimoo: stopped by an error: " << e.what() << "\n";
+        std::cerr << "tallimoo: " << oneLine(std::string("stopped by an error: ") + e.what()) << "\n";
         return 1;
     }
 }

@@ -21,6 +21,7 @@
 
 #include "app/cli/program.h"
 #include "platform/core/process_state.h"
+#include "platform/core/runtime.h"
 #include "tests/platform/artwork_hostile_cases.h"
 #include "tests/test_support/child_process.h"
 #include "tests/test_support/http_server.h"
@@ -95,6 +96,26 @@ TEST_F(Faults, NoDisplayEndsWithOneLineBeforeAnythingElse) {
     EXPECT_EQ(run({"--store-dir", (dir / "store").string()}), 2);
     EXPECT_EQ(err, "tallimoo: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
     EXPECT_FALSE(fs::exists(dir / "store"));
+}
+
+// A display that does not answer, with the session's runtime folder unset: a display library
+// prints "error: XDG_RUNTIME_DIR is invalid or not set in the environment." by itself while the
+// window opens. That goes to the trace; the terminal shows the game's one line.
+TEST_F(Faults, DisplayThatDoesNotAnswerIsOneLine) {
+    int number = 4000;  // a display that no X server here serves
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    const std::string display = ":" + std::to_string(number);
+    ScopedEnv env({{"DISPLAY", display.c_str()},
+                   {"XDG_RUNTIME_DIR", nullptr},
+                   {"WAYLAND_DISPLAY", nullptr},
+                   {"SDL_VIDEODRIVER", nullptr}});
+    EXPECT_EQ(run({"--store-dir", (dir / "store").string()}), 2);
+    EXPECT_EQ(err.rfind("tallimoo: cannot open a display", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    const auto& trace = platform::Runtime::current().traceLines();
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
+                            [](const std::string& line) { return line.find("display: error: XDG_RUNTIME_DIR") == 0; }))
+        << "the library's line is not in the trace";
 }
 
 // A window with no audio output plays silently and says so. The window uses SDL's display-less
