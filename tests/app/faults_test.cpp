@@ -21,9 +21,11 @@
 
 #include "app/cli/program.h"
 #include "platform/core/process_state.h"
+#include "platform/sound/wav.h"
 #include "tests/platform/artwork_hostile_cases.h"
 #include "tests/test_support/child_process.h"
 #include "tests/test_support/http_server.h"
+#include "tests/test_support/wav_maker.h"
 
 namespace {
 
@@ -273,6 +275,39 @@ TEST_F(Faults, ArtworkFolderMissingAFile) {
                           (dir / "store").string()});
         EXPECT_EQ(status, c.status) << c.removed << "\n" << err;
         EXPECT_NE(err.find(c.said), std::string::npos) << c.removed << "\n" << err;
+    }
+}
+
+// A sound the artwork plays but the sound folder leaves out: the game runs without it and says
+// why in one line. The files tried count towards the folder's 1,000 sounds, refused ones too, and
+// a folder past that says so at start; all its sounds together last ten minutes at most.
+TEST_F(Faults, ASoundLeftOutOfTheFolderIsSaidWithItsCause) {
+    const fs::path assets = dir / "assets", sounds = assets / "sounds";
+    const std::string tooMany = "the folder holds more than 1000 sounds";
+    struct Case {
+        const char* name;
+        std::function<void()> make;  // adds to the shipped sounds
+        std::string said;
+    };
+    const Case cases[] = {
+        {"1000 refused files before the game's own",
+         [&] {
+             for (int i = 0; i < 1000; ++i) std::ofstream(sounds / ("a" + std::to_string(1000 + i) + ".wav")) << "not a sound";
+         },
+         "tallimoo: sound: the folder " + sounds.string() + " holds more than 1000 sounds: the files from knock.wav on were not read\n"
+         "tallimoo: sound: no sound \"music\" to play (sounds/music.wav was not read: " + tooMany + ")\n"},
+        {"a sound of ten minutes before the game's own",
+         [&] { test_support::wav::writeSparseWav(sounds / "a_long.wav", platform::kMaxSamples); },
+         "tallimoo: sound: no sound \"music\" to play (sounds/music.wav was skipped: all the sounds together would be longer than " +
+             std::to_string(platform::kMaxSamples) + " samples)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(assets);
+        fs::copy(TALLIMOO_ASSETS_DIR, assets, fs::copy_options::recursive);
+        c.make();
+        EXPECT_EQ(run({"--headless", "--frames", "3", "--assets", assets.string(), "--store-dir", (dir / "store").string()}), 0);
+        EXPECT_EQ(err, c.said);
     }
 }
 
