@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <set>
 
 #include "platform/artwork/one_line.h"
@@ -188,8 +189,10 @@ void SoundService::reportMissing(const std::string& name) const {
     if (!reportedMissing_.insert(name).second) return;
     const std::string file = name + ".wav";
     std::string why = "is missing";
-    if (auto it = skipped_.find(name); it != skipped_.end()) why = "was skipped: " + it->second;
-    else if (!firstNotTried_.empty() && file >= firstNotTried_) why = "was not read: the folder holds more than " + std::to_string(kMaxSounds) + " sounds";
+    if (auto it = skipped_.find(name); it != skipped_.end())
+        why = "was skipped: " + it->second;
+    else if (!firstNotTried_.empty() && file >= firstNotTried_)  // files are tried in name order
+        why = "was not read: the folder holds more than " + std::to_string(kMaxSounds) + " sounds";
     sayLine("sound: no sound \"" + name + "\" to play (sounds/" + file + " " + why + ")");
 }
 
