@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/artwork/loader.h"
-#include "platform/artwork/one_line.h"
+#include "platform/core/escape_controls.h"
 
 namespace platform::artwork {
 
@@ -31,7 +31,7 @@ struct Where {
     [[noreturn]] void fail(const std::string& what) const {
         std::string m = file;
         if (!symbol.empty()) m += ": symbol " + quote(symbol);
-        throw ArtworkError(artwork::oneLine(m + ": " + what));
+        throw ArtworkError(oneLine(m + ": " + what));
     }
 };
 

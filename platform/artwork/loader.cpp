@@ -20,6 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Nothing at that path. Anything else that keeps a file from being read (a link that loops, a
+// name too long, a folder that may not be entered) is left to the reader, which names the cause.
+bool notThere(const fs::path& p) {
+    std::error_code ec;
+    return fs::status(p, ec).type() == fs::file_type::not_found;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Children and motion
 
@@ -160,8 +167,7 @@ private:
     void loadImage(const std::string& rel) {
         if (lib_.image(rel)) return;
         fs::path p = assetsDir_ / rel;
-        std::error_code ec;
-        if (!fs::exists(p, ec)) where_.fail("missing image " + quote(rel));
+        if (notThere(p)) where_.fail("missing image " + quote(rel));
         std::string bytes;
         std::string fault = readRegularFile(p, Limits::kMaxReadBytes, bytes);
         if (!fault.empty()) where_.fail("image " + quote(rel) + ": " + fault);
@@ -260,11 +266,12 @@ private:
         if (!v.contains("sounds")) return;
         const json& sounds = expectObject(where_, v["sounds"], "sounds");
         for (const auto& [name, frames] : sounds.items()) {
-            std::error_code ec;  // a name too long for a path is a missing sound too, said in one line
-            if (!fs::is_regular_file(assetsDir_ / "sounds" / (name + ".wav"), ec)) {
-                const std::string shown = quote(name);  // "name", cut when long
-                where_.fail("missing sound " + shown + " (sounds/" + shown.substr(1, shown.size() - 2) + ".wav)");
-            }
+            const fs::path file = assetsDir_ / "sounds" / (name + ".wav");
+            const std::string shown = quote(name);  // "name", cut when long
+            const std::string named = shown + " (sounds/" + shown.substr(1, shown.size() - 2) + ".wav)";
+            if (notThere(file)) where_.fail("missing sound " + named);
+            // A FIFO, a device, a link that loops: the sound reader would refuse it, so does this.
+            if (std::string fault = RegularFile(file).fault(); !fault.empty()) where_.fail("sound " + named + ": " + fault);
             std::vector<int> list;
             if (frames.is_array()) {
                 for (const auto& f : frames)
@@ -475,8 +482,7 @@ void loadArtwork(const std::string& assetsDir, SymbolLibrary& lib) {
         std::string shown = dirShown + "/" + rel;
         Where w{shown, ""};
         fs::path path = dir / rel;
-        std::error_code ec;
-        if (!fs::exists(path, ec)) w.fail("missing file");
+        if (notThere(path)) w.fail("missing file");
         json doc = parseFile(path, shown, loaded);
         expectObject(w, doc, "a symbol file");
         allowKeys(w, doc, {"symbols"}, "a symbol file");

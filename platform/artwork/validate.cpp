@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/artwork/one_line.h"
+#include "platform/core/escape_controls.h"
 #include "platform/core/symbol_library.h"
 
 namespace platform {
@@ -40,7 +40,7 @@ void validateArtwork(const SymbolLibrary& lib, const ClassRegistry& classes) {
     for (const SymbolDef* def : defs) {
         std::string where = def->file + ": symbol \"" + def->id + "\"";
         if (!def->className.empty()) where += " (" + def->className + ")";
-        auto fail = [&](const std::string& what) { throw ArtworkError(artwork::oneLine(where + ": " + what)); };
+        auto fail = [&](const std::string& what) { throw ArtworkError(oneLine(where + ": " + what)); };
 
         // Labels: one frame each, and the label table agrees with the frames.
         std::map<std::string, int> onFrames;

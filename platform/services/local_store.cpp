@@ -67,9 +67,14 @@ bool writeAll(int fd, const std::string& bytes) {
 }  // namespace
 
 std::string LocalStore::defaultFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "tallimoo").string();
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return (fs::path(home) / ".local" / "share" / "tallimoo").string();
+    // A relative folder is ignored, as the base-directory rules say: it would put the store in
+    // whatever folder the game was started from.
+    auto absolute = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value && fs::path(value).is_absolute() ? value : nullptr;
+    };
+    if (const char* xdg = absolute("XDG_DATA_HOME")) return (fs::path(xdg) / "tallimoo").string();
+    if (const char* home = absolute("HOME")) return (fs::path(home) / ".local" / "share" / "tallimoo").string();
     return "";
 }
 
@@ -78,7 +83,8 @@ std::shared_ptr<LocalStore> LocalStore::open(const std::string& name, const std:
     store->name_ = name;
     store->folder_ = folder.empty() ? defaultFolder() : folder;
     if (store->folder_.empty()) {
-        std::string line = "local store " + name + ": neither XDG_DATA_HOME nor HOME is set; the settings are kept for this run only";
+        std::string line = "local store " + name +
+                           ": neither XDG_DATA_HOME nor HOME is set to an absolute path; the settings are kept for this run only";
         trace(line);
         std::cerr << "tallimoo: " << escapeControls(line) << "\n";
         return store;
@@ -128,16 +134,21 @@ bool LocalStore::flush() {
     if (!persistent()) return false;  // kept for this run only, as said when it was opened
     json doc = json::object();
     for (const auto& [key, value] : data_) doc[key] = toJson(value);
-    std::string bytes = doc.dump(2) + "\n";
+    // Compact: the file must stay within what the next start reads.
+    std::string bytes = doc.dump() + "\n";
 
     // Said on stderr as well as in the trace: the player's settings now live only as long as
     // this run, and the file keeps what it held before.
-    auto fail = [&](const char* step) {
-        std::string line = "local store " + path_ + " not written: " + step + ": " + std::strerror(errno);
+    auto refuse = [&](const std::string& why) {
+        std::string line = "local store " + path_ + " not written: " + why;
         trace(line);
         std::cerr << "tallimoo: " << escapeControls(line) << " (an earlier file is left as it was)\n";
         return false;
     };
+    auto fail = [&](const char* step) { return refuse(std::string(step) + ": " + std::strerror(errno)); };
+    if (bytes.size() > kMaxFileBytes)
+        return refuse(std::to_string(bytes.size()) + " bytes, more than the " + std::to_string(kMaxFileBytes) +
+                      " a start reads");
     // The folder's own failure is the cause to name (permission denied, say), not the missing
     // folder that the next step would meet.
     std::error_code ec;

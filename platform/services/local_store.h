@@ -6,13 +6,15 @@
 // its name is never waited on or read); a missing file is an empty store, and a file that cannot
 // be read or parsed is ignored with one trace line (the store starts empty). Entries of another
 // kind (objects, arrays, booleans) or of absurd size are dropped one by one. flush() writes the
-// whole store atomically: a temporary file of a fresh name, created exclusively in the same
-// folder (readable by the user only), fsync, rename over the old one. Nothing planted in the
-// folder is followed: a link at the store's own name is replaced, not written through. A failed
-// write leaves the old file as it was and is traced and said on stderr, with its cause.
+// whole store atomically, as compact JSON: a temporary file of a fresh name, created exclusively
+// in the same folder (readable by the user only), fsync, rename over the old one. Nothing planted
+// in the folder is followed: a link at the store's own name is replaced, not written through. A
+// failed write leaves the old file as it was and is traced and said on stderr, with its cause;
+// so is a store that would come to more than kMaxFileBytes, which the next start could not read.
 //
-// Without a folder (none given, and neither XDG_DATA_HOME nor HOME set) the store is kept in
-// memory for this run only, which is said once when it is opened; flush() then writes nothing.
+// Without a folder (none given, and neither XDG_DATA_HOME nor HOME set to an absolute path) the
+// store is kept in memory for this run only, which is said once when it is opened; flush() then
+// writes nothing.
 #pragma once
 
 #include <cstddef>
@@ -32,8 +34,9 @@ public:
 
     // Opens the store `name` in `folder` (empty: defaultFolder()) and reads its file.
     static std::shared_ptr<LocalStore> open(const std::string& name, const std::string& folder = {});
-    // $XDG_DATA_HOME/tallimoo, else ~/.local/share/tallimoo; "" when neither variable is set (or
-    // both are empty): the current folder is no place for the player's settings.
+    // $XDG_DATA_HOME/tallimoo, else ~/.local/share/tallimoo; a variable that is unset, empty or
+    // relative is passed over, and "" when both are: the current folder is no place for the
+    // player's settings.
     static std::string defaultFolder();
 
     // The stored value, or undefined when the key is not stored.

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
+#include <set>
 
+#include "platform/core/escape_controls.h"
 #include "platform/core/process_state.h"
 #include "platform/core/runtime.h"
 
@@ -71,7 +74,23 @@ SoundService& SoundService::current() {
 }
 
 namespace {
+
 const ProcessStateReset kSoundsAsAtStart{ResetOrder::Services, [] { SoundService::current().reset(); }};
+
+// The files of a sound folder tried at most, loaded or not.
+constexpr size_t kMaxSounds = 1000;
+
+// Sound names and folders come from outside: a line about them stays one line of bounded
+// length, its control characters escaped.
+void traceLine(const std::string& line) { trace(oneLine(line)); }
+
+// In the trace and on standard error.
+void sayLine(const std::string& line) {
+    const std::string shown = oneLine(line);
+    trace(shown);
+    std::cerr << "tallimoo: " << shown << "\n";
+}
+
 }  // namespace
 
 void SoundService::reset() {
@@ -79,6 +98,8 @@ void SoundService::reset() {
     device_ = nullptr;
     ++generation_;  // the check hooked into an earlier runtime goes idle
     sounds_.clear();
+    skipped_.clear();
+    firstNotTried_.clear();
     reportedMissing_.clear();
 }
 
@@ -107,22 +128,27 @@ void SoundService::loadFolder(const std::string& dir) {
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
     if (ec) {
-        trace("sound: cannot read the folder " + dir + ": " + ec.message());
+        traceLine("sound: cannot read the folder " + dir + ": " + ec.message());
         return;
     }
-    std::vector<fs::path> files;
+    // The first files by name, one more than are tried: a folder of any size costs no more
+    // than its listing, and whatever order it lists them in, the same ones are tried.
+    std::set<fs::path> files;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
-        if (it->path().extension() == ".wav") files.push_back(it->path());
+        if (it->path().extension() != ".wav") continue;
+        files.insert(it->path());
+        if (files.size() > kMaxSounds + 1) files.erase(std::prev(files.end()));
     }
-    std::sort(files.begin(), files.end());
-    // The folder may hold anything: what all its sounds decode to together is bounded.
-    constexpr size_t kMaxSounds = 1000;
+    // The folder may hold anything: every file tried counts towards the cap, refused or not,
+    // and what all its sounds decode to together is bounded.
+    size_t tried = 0;
     size_t samples = 0;
     for (const auto& file : files) {
-        if (sounds_.size() >= kMaxSounds) {
-            trace("sound: skipped the sounds from " + file.filename().string() + " on: more than " +
-                  std::to_string(kMaxSounds) + " sounds");
+        if (tried++ == kMaxSounds) {
+            firstNotTried_ = file.filename().string();
+            sayLine("sound: the folder " + dir + " holds more than " + std::to_string(kMaxSounds) +
+                    " sounds: the files from " + firstNotTried_ + " on were not read");
             break;
         }
         // The length the header announces is weighed against what is left before any sample
@@ -133,7 +159,8 @@ void SoundService::loadFolder(const std::string& dir) {
             error = "all the sounds together would be longer than " + std::to_string(kMaxSamples) + " samples";
         auto data = error.empty() ? wav.read(&error) : nullptr;
         if (!data) {
-            trace("sound: skipped " + file.filename().string() + ": " + error);
+            traceLine("sound: skipped " + file.filename().string() + ": " + error);
+            skipped_[file.stem().string()] = error;
             continue;
         }
         samples += data->samples.size();
@@ -160,9 +187,13 @@ void SoundService::playFrameSound(const std::string& name) {
 
 void SoundService::reportMissing(const std::string& name) const {
     if (!reportedMissing_.insert(name).second) return;
-    const std::string line = "sound: no sound \"" + name + "\" to play (sounds/" + name + ".wav is missing or unreadable)";
-    trace(line);
-    std::cerr << "tallimoo: " << line << "\n";
+    const std::string file = name + ".wav";
+    std::string why = "is missing";
+    if (auto it = skipped_.find(name); it != skipped_.end())
+        why = "was skipped: " + it->second;
+    else if (!firstNotTried_.empty() && file >= firstNotTried_)  // files are tried in name order
+        why = "was not read: the folder holds more than " + std::to_string(kMaxSounds) + " sounds";
+    sayLine("sound: no sound \"" + name + "\" to play (sounds/" + file + " " + why + ")");
 }
 
 std::shared_ptr<SoundChannel> SoundService::start(const std::shared_ptr<const SoundData>& data, double startMs) {

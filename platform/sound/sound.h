@@ -106,11 +106,12 @@ public:
     AudioDevice* device() const { return device_.get(); }
 
     // Reads every NAME.wav of the folder as the sound NAME. A file that cannot be read or is not
-    // a usable WAV is skipped with one trace line.
+    // a usable WAV is skipped with one trace line. The first 1,000 files by name are tried, and
+    // no more: a folder that holds more says so in one line, on standard error too.
     void loadFolder(const std::string& dir);
     void addSound(const std::string& name, std::shared_ptr<const SoundData> data) { sounds_[name] = std::move(data); }
     // The sound of that name; one without data (it never plays) when there is none, which is
-    // said once on standard error and in the trace.
+    // said once on standard error and in the trace, with the reason its file was not loaded.
     std::shared_ptr<Sound> sound(const std::string& name) const;
     // Plays a sound of the artwork from its start, for nobody in particular.
     void playFrameSound(const std::string& name);
@@ -134,6 +135,8 @@ private:
 
     std::shared_ptr<AudioDevice> device_;
     std::map<std::string, std::shared_ptr<const SoundData>> sounds_;
+    std::map<std::string, std::string> skipped_;  // files tried and refused: why, by sound name
+    std::string firstNotTried_;                   // the first file past the cap, "" when none
     std::vector<std::shared_ptr<SoundChannel>> channels_;
     mutable std::set<std::string> reportedMissing_;
     uint64_t generation_ = 0;

@@ -21,8 +21,8 @@ std::shared_ptr<const SoundData> fail(std::string* error, const std::string& why
 
 // The longest sound as 16-bit stereo, with room for the chunks around its samples.
 constexpr size_t kMaxFileBytes = kMaxSamples * 4 + 65536;
-// Chunks before the samples: a WAV holds a handful (format, list, fact, ...). Walking a file
-// that is nothing but empty chunks would read all of it.
+// Chunks before the samples, at most: a WAV holds a handful (format, list, fact, ...). Walking a
+// file that is nothing but empty chunks would read all of it.
 constexpr int kMaxChunksBeforeData = 100;
 
 // Reads the header of a WAV of `size` bytes up to its data chunk; `read(offset, length)` gives
@@ -36,7 +36,7 @@ std::string readLayout(uint64_t size, Read read, WavLayout& out) {
     // Chunks: a four-letter id, a 32-bit size, the data, padded to an even length.
     uint64_t at = 12;
     for (int chunks = 0; at + 8 <= size; ++chunks) {
-        if (chunks == kMaxChunksBeforeData)
+        if (chunks > kMaxChunksBeforeData)
             return "more than " + std::to_string(kMaxChunksBeforeData) + " chunks before the sound data";
         std::string_view chunk = read(at, 8);
         if (chunk.size() < 8) return "cut short while read";

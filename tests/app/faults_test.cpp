@@ -22,9 +22,12 @@
 #include "app/cli/program.h"
 #include "platform/core/process_state.h"
 #include "platform/core/runtime.h"
+#include "platform/services/local_store.h"
+#include "platform/sound/wav.h"
 #include "tests/platform/artwork_hostile_cases.h"
 #include "tests/test_support/child_process.h"
 #include "tests/test_support/http_server.h"
+#include "tests/test_support/wav_maker.h"
 
 namespace {
 
@@ -179,28 +182,100 @@ TEST_F(Faults, UnwritableStoreFolderIsSaidAndTheGameRunsOn) {
                              " not written: create the folder: Permission denied (an earlier file is left as it was)\n");
 }
 
-// With no home to keep the store in, the game takes the server's settings for this run, says in
-// one line that they are not kept, and writes nothing into the folder it was started from.
-TEST_F(Faults, WithoutAHomeTheSettingsLastForTheRun) {
+// Where the store goes when no --store-dir is given: under XDG_DATA_HOME, else under HOME, each
+// passed over when it is relative (it would name a different folder from each folder the game
+// is started in). With no home to keep the store in, the game takes the server's settings for
+// this run, says in one line that they are not kept, and writes nothing into the folder it was
+// started from.
+TEST_F(Faults, TheStoreGoesUnderAnAbsoluteHomeOrLastsForTheRun) {
     test_support::HttpServer server;
     server.serve("/gamead/adnew0113.asp?OsType=IOS&code=615274093", "Kitty|101|kitty#5#12#noad");
     std::ofstream(dir / "config.json") << R"({"promoHost": ")" + server.host() + R"("})";
     std::ofstream(dir / "script.txt") << "until exists gametxt0 500\nexpect trace 12====\n";
-    fs::create_directory(dir / "started-here");
+    const fs::path home = dir / "home", xdg = dir / "data";
+    const std::string forTheRun =
+        "tallimoo: local store Pemberlo: neither XDG_DATA_HOME nor HOME is set to an absolute path; the settings are kept for "
+        "this run only\n";
+    struct Case {
+        const char* name;
+        const char* xdgDataHome;  // nullptr: unset
+        const char* home;
+        fs::path store;  // where the store is written, "" when nowhere
+        std::string said;
+    };
+    const Case cases[] = {
+        {"neither set", nullptr, nullptr, "", forTheRun},
+        {"both empty", "", "", "", forTheRun},
+        {"an absolute XDG_DATA_HOME", xdg.c_str(), home.c_str(), xdg / "tallimoo", ""},
+        {"a relative XDG_DATA_HOME", "rel/data", home.c_str(), home / ".local/share/tallimoo", ""},
+        {"a relative HOME", nullptr, "rel/home", "", forTheRun},
+        {"both relative", "rel/data", "rel/home", "", forTheRun},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home);
+        fs::remove_all(xdg);
+        fs::remove_all(dir / "started-here");
+        fs::create_directory(dir / "started-here");
+        auto child = test_support::runInChild([&] {
+            for (auto [variable, value] : {std::pair{"XDG_DATA_HOME", c.xdgDataHome}, std::pair{"HOME", c.home}}) {
+                if (value) ::setenv(variable, value, 1);
+                else ::unsetenv(variable);
+            }
+            if (::chdir((dir / "started-here").c_str()) != 0) return 100;
+            freshProgram();
+            return app::runProgram({"--headless", "--config", (dir / "config.json").string(), "--script",
+                                    (dir / "script.txt").string()});
+        });
+        ASSERT_TRUE(WIFEXITED(child.waitStatus)) << "ended by signal " << WTERMSIG(child.waitStatus);
+        EXPECT_EQ(WEXITSTATUS(child.waitStatus), 0) << child.err;
+        EXPECT_EQ(child.err, c.said);
+        EXPECT_TRUE(fs::is_empty(dir / "started-here"));
+        if (!c.store.empty()) {
+            EXPECT_NE(readFile(c.store / "Pemberlo.json").find(R"("Ad_y":12)"), std::string::npos);
+        }
+        EXPECT_EQ(fs::exists(home) || fs::exists(xdg), !c.store.empty());
+    }
+}
 
-    auto child = test_support::runInChild([&] {
-        ::unsetenv("HOME");
-        ::unsetenv("XDG_DATA_HOME");
-        if (::chdir((dir / "started-here").c_str()) != 0) return 100;
-        freshProgram();
-        return app::runProgram({"--headless", "--config", (dir / "config.json").string(), "--script",
-                                (dir / "script.txt").string()});
-    });
-    ASSERT_TRUE(WIFEXITED(child.waitStatus)) << "ended by signal " << WTERMSIG(child.waitStatus);
-    EXPECT_EQ(WEXITSTATUS(child.waitStatus), 0) << child.err;
-    EXPECT_EQ(child.err,
-              "tallimoo: local store Pemberlo: neither XDG_DATA_HOME nor HOME is set; the settings are kept for this run only\n");
-    EXPECT_TRUE(fs::is_empty(dir / "started-here"));
+// The store is written compact, so that a store the game has read is written back within what
+// the next start reads, even when it holds many keys the game does not use (here 83,331 of
+// them, 999,998 bytes). One that would pass that bound all the same is not written: the old file
+// stays and one line says so.
+TEST_F(Faults, TheStoreIsNeverWrittenPastWhatTheNextStartReads) {
+    test_support::HttpServer server;
+    server.serve("/gamead/adnew0113.asp?OsType=IOS&code=615274093", "Kitty|101|kitty#5#12#noad");
+    std::ofstream(dir / "config.json") << R"({"promoHost": ")" + server.host() + R"("})";
+    std::ofstream(dir / "offline.json") << R"({"promoHost": "127.0.0.1:9"})";  // refused at once
+    std::ofstream(dir / "reply.txt") << "until exists gametxt0 500\nexpect trace 12====\n";
+    std::ofstream(dir / "start.txt") << "frames 1\n";
+    const fs::path store = dir / "store", file = store / "Pemberlo.json";
+    auto runWith = [&](const char* config, const char* script) {
+        return run({"--headless", "--trace", "--config", (dir / config).string(), "--script", (dir / script).string(),
+                    "--store-dir", store.string()});
+    };
+
+    std::string manyKeys = R"({"Ad_ID":"noad","Ad_y":5)";
+    for (int i = 0; i < 83331; ++i) manyKeys += ",\"k" + std::to_string(100000 + i) + "\":1";
+    manyKeys += "}\n";
+    ASSERT_EQ(manyKeys.size(), 999998u);
+    fs::create_directories(store);
+    std::ofstream(file, std::ios::binary) << manyKeys;
+    EXPECT_EQ(runWith("config.json", "reply.txt"), 0) << err;
+    EXPECT_EQ(fs::file_size(file), manyKeys.size() + 1) << "Ad_y 12 in place of 5";
+    EXPECT_EQ(runWith("offline.json", "start.txt"), 0) << err;
+    EXPECT_NE(err.find("12===="), std::string::npos) << "the next start reads the settings written\n" << err;
+
+    // One key the game does not use, long enough to leave no room for the two settings.
+    const std::string full = R"({")" + std::string(platform::LocalStore::kMaxFileBytes - 7, 'k') + R"(":1})" + "\n";
+    ASSERT_EQ(full.size(), platform::LocalStore::kMaxFileBytes);
+    std::ofstream(file, std::ios::binary) << full;
+    EXPECT_EQ(runWith("config.json", "reply.txt"), 0) << err;
+    const std::string said = "tallimoo: local store " + file.string() + " not written: " +
+                             std::to_string(full.size() + std::string(R"("Ad_ID":"noad","Ad_y":12,)").size()) +
+                             " bytes, more than the 1048576 a start reads (an earlier file is left as it was)\n";
+    EXPECT_NE(err.find(said), std::string::npos) << err;
+    EXPECT_EQ(readFile(file), full);
 }
 
 // Whatever stands at the store's name, the game starts: a FIFO that no one writes to is not
@@ -294,6 +369,39 @@ TEST_F(Faults, ArtworkFolderMissingAFile) {
                           (dir / "store").string()});
         EXPECT_EQ(status, c.status) << c.removed << "\n" << err;
         EXPECT_NE(err.find(c.said), std::string::npos) << c.removed << "\n" << err;
+    }
+}
+
+// A sound the artwork plays but the sound folder leaves out: the game runs without it and says
+// why in one line. The files tried count towards the folder's 1,000 sounds, refused ones too, and
+// a folder past that says so at start; all its sounds together last ten minutes at most.
+TEST_F(Faults, ASoundLeftOutOfTheFolderIsSaidWithItsCause) {
+    const fs::path assets = dir / "assets", sounds = assets / "sounds";
+    const std::string tooMany = "the folder holds more than 1000 sounds";
+    struct Case {
+        const char* name;
+        std::function<void()> make;  // adds to the shipped sounds
+        std::string said;
+    };
+    const Case cases[] = {
+        {"1000 refused files before the game's own",
+         [&] {
+             for (int i = 0; i < 1000; ++i) std::ofstream(sounds / ("a" + std::to_string(1000 + i) + ".wav")) << "not a sound";
+         },
+         "tallimoo: sound: the folder " + sounds.string() + " holds more than 1000 sounds: the files from knock.wav on were not read\n"
+         "tallimoo: sound: no sound \"music\" to play (sounds/music.wav was not read: " + tooMany + ")\n"},
+        {"a sound of ten minutes before the game's own",
+         [&] { test_support::wav::writeSparseWav(sounds / "a_long.wav", platform::kMaxSamples); },
+         "tallimoo: sound: no sound \"music\" to play (sounds/music.wav was skipped: all the sounds together would be longer than " +
+             std::to_string(platform::kMaxSamples) + " samples)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(assets);
+        fs::copy(TALLIMOO_ASSETS_DIR, assets, fs::copy_options::recursive);
+        c.make();
+        EXPECT_EQ(run({"--headless", "--frames", "3", "--assets", assets.string(), "--store-dir", (dir / "store").string()}), 0);
+        EXPECT_EQ(err, c.said);
     }
 }
 

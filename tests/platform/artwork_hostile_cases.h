@@ -53,6 +53,14 @@ inline std::vector<HostileCase> hostileArtwork() {
     using F = std::function<void(const ScratchAssets&)>;
     auto file = [](std::string text) -> F { return [text](const ScratchAssets& a) { writeFile(a, text); }; };
     auto bitmap = symbols(R"({"id": "P", "kind": "bitmap", "file": "pic.png"})");
+    // Symbol "A" plays the sound "s" on its frame 1, whose file `make` puts in place.
+    auto soundFile = [](std::function<void(const ScratchAssets&)> make) -> F {
+        return [make](const ScratchAssets& a) {
+            writeFile(a, symbols(R"({"id": "A", "sounds": {"s": 1}})"));
+            a.makeFolder("sounds");
+            make(a);
+        };
+    };
     return {
         // Symbols that contain themselves: building one would never end.
         {"symbol holding itself", file(symbols(R"({"id": "A", "children": [{"symbol": "A"}]})")), "a.json", "A",
@@ -134,6 +142,25 @@ inline std::vector<HostileCase> hostileArtwork() {
              a.makeFifo("pic.png");
          },
          "a.json", "P", R"(image "pic.png": a FIFO, not a regular file)"},
+        // A file that is there but cannot be read is refused with the system's reason, not as
+        // missing.
+        {"symbol file that is a link in a loop",
+         [](const ScratchAssets& a) {
+             a.write("manifest.json", R"({"files": ["a.json"]})");
+             a.link("a.json", "b.json");
+             a.link("b.json", "a.json");
+         },
+         "a.json", "", "cannot read the file: Too many levels of symbolic links"},
+        {"image that is a link in a loop",
+         [bitmap](const ScratchAssets& a) {
+             writeFile(a, bitmap);
+             a.link("pic.png", "pic.png");
+         },
+         "a.json", "P", R"(image "pic.png": cannot read the file: Too many levels of symbolic links)"},
+        {"FIFO as a sound", soundFile([](const ScratchAssets& a) { a.makeFifo("sounds/s.wav"); }), "a.json", "A",
+         R"(sound "s" (sounds/s.wav): a FIFO, not a regular file)"},
+        {"sound linked to an endless device", soundFile([](const ScratchAssets& a) { a.link("sounds/s.wav", "/dev/zero"); }),
+         "a.json", "A", R"(sound "s" (sounds/s.wav): a device, not a regular file)"},
         {"symbol file over 2 MB", file(symbols(R"({"id": "A"})") + std::string(2 << 20, ' ')), "a.json", "",
          "bytes, more than 2097152"},
         // Names from the file are shown on one line, control characters escaped.
@@ -142,7 +169,8 @@ inline std::vector<HostileCase> hostileArtwork() {
         {"id with a C1 control", file(symbols(R"({"id": "A\u009b2J", "frames": 0})")), "a.json", "A\\u009b2J",
          "frames must be from 1 to 10000, not 0"},
         {"sound name longer than a path may be", file(symbols(R"({"id": "A", "sounds": {")" + std::string(5000, 'a') + R"(\u001b[31m": 1}})")),
-         "a.json", "A", "missing sound \"" + std::string(80, 'a') + "...\""},
+         "a.json", "A",
+         "sound \"" + std::string(80, 'a') + "...\" (sounds/" + std::string(80, 'a') + "....wav): cannot read the file: File name too long"},
     };
 }
 

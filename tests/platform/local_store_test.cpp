@@ -328,7 +328,8 @@ TEST_F(LocalStoreTest, WithoutAHomeTheSettingsAreKeptForTheRunOnly) {
         ASSERT_TRUE(WIFEXITED(child.waitStatus));
         EXPECT_EQ(WEXITSTATUS(child.waitStatus), 0) << child.err;
         EXPECT_EQ(child.err,
-                  "tallimoo: local store Pemberlo: neither XDG_DATA_HOME nor HOME is set; the settings are kept for this run only\n");
+                  "tallimoo: local store Pemberlo: neither XDG_DATA_HOME nor HOME is set to an absolute path; the settings are kept "
+                  "for this run only\n");
         EXPECT_TRUE(fs::is_empty(dir));
     }
 }

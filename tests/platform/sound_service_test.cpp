@@ -154,7 +154,7 @@ TEST_F(SoundServiceTest, TheKnockPlaysWhenTheKnockClipReachesItsSecondFrame) {
     clip->gotoAndStop(1);
     clip->gotoAndStop(1);
     ASSERT_FALSE(rt().traceLines().empty());
-    EXPECT_EQ(rt().traceLines().back(), "sound: no sound \"no-such-sound\" to play (sounds/no-such-sound.wav is missing or unreadable)");
+    EXPECT_EQ(rt().traceLines().back(), "sound: no sound \"no-such-sound\" to play (sounds/no-such-sound.wav is missing)");
 }
 
 TEST_F(SoundServiceTest, AMissingSoundIsSaidOnceAndNeverPlays) {

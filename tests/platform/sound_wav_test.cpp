@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,44 +12,47 @@
 #include "platform/sound/sound.h"
 #include "platform/sound/wav.h"
 #include "tests/test_support/bytes_read.h"
+#include "tests/test_support/wav_maker.h"
 
 namespace {
 
 using platform::decodeWav;
+using test_support::wav::put16;
+using test_support::wav::put32;
+using test_support::wav::wav;
+using test_support::wav::writeSparseWav;
 
-void put16(std::string& s, uint16_t v) {
-    s += static_cast<char>(v & 0xff);
-    s += static_cast<char>(v >> 8);
-}
-void put32(std::string& s, uint32_t v) {
-    put16(s, v & 0xffff);
-    put16(s, v >> 16);
+// The same WAV with `n` empty chunks more between its header and its format chunk.
+std::string withEmptyChunks(const std::string& file, int n) {
+    std::string chunks;
+    for (int i = 0; i < n; ++i) chunks += std::string("junk\0\0\0\0", 8);
+    std::string out = file.substr(0, 12) + chunks + file.substr(12);
+    std::string size;
+    put32(size, static_cast<uint32_t>(out.size() - 8));
+    return out.replace(4, 4, size);
 }
 
-// A WAV file: an optional extra chunk before the format, the format chunk and the data chunk.
-std::string wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, const std::string& data,
-                bool extraChunk = false, int64_t declaredDataSize = -1) {
-    std::string body = "WAVE";
-    if (extraChunk) {
-        body += "LIST";
-        put32(body, 3);
-        body += "abc";
-        body += '\0';  // padding to an even length
+// A fresh folder for one test, removed afterwards.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& what)
+        : path_(std::filesystem::temp_directory_path() / ("tallimoo_" + what + "_" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
     }
-    body += "fmt ";
-    put32(body, 16);
-    put16(body, format);
-    put16(body, channels);
-    put32(body, rate);
-    put32(body, rate * channels * bits / 8);
-    put16(body, channels * bits / 8);
-    put16(body, bits);
-    body += "data";
-    put32(body, declaredDataSize >= 0 ? static_cast<uint32_t>(declaredDataSize) : static_cast<uint32_t>(data.size()));
-    body += data;
-    std::string file = "RIFF";
-    put32(file, static_cast<uint32_t>(body.size()));
-    return file + body;
+    ~ScratchFolder() { std::filesystem::remove_all(path_); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The trace lines of sounds skipped, without their "sound: skipped " start.
+std::vector<std::string> skippedLines() {
+    std::vector<std::string> skipped;
+    for (const auto& line : platform::Runtime::current().traceLines())
+        if (line.rfind("sound: skipped ", 0) == 0) skipped.push_back(line.substr(15));
+    return skipped;
 }
 
 std::string samples16(std::initializer_list<int16_t> values) {
@@ -112,16 +117,18 @@ TEST(SoundWav, RefusesWhatItCannotPlay) {
 
 // The folder of sounds: good files are read by name, bad ones are skipped with a trace line. A
 // FIFO or an endless device with a sound's name is skipped without waiting or reading for ever.
+// A sound asked for later says why it is not there; names from the folder are shown escaped.
 TEST(SoundWav, FolderSkipsMissingUnreadableAndGarbageFilesWithATraceLine) {
     namespace fs = std::filesystem;
     auto& rt = platform::Runtime::current();
-    fs::path dir = fs::temp_directory_path() / ("tallimoo_sound_folder_test_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    ScratchFolder folder("sound_folder_test");
+    const fs::path& dir = folder.path();
     fs::create_directories(dir / "folder.wav");  // a folder with a sound's name
     ASSERT_EQ(::mkfifo((dir / "fifo.wav").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", dir / "zero.wav");
     std::ofstream(dir / "good.wav", std::ios::binary) << wav(1, 1, 1000, 16, std::string(200, '\0'));
     std::ofstream(dir / "garbage.wav", std::ios::binary) << "RIFF....WAVEjunkjunkjunk";
+    std::ofstream(dir / "term\033[2J\n.wav", std::ios::binary) << "not a sound";
     std::ofstream(dir / "notes.txt") << "not a sound";
 
     auto& service = platform::SoundService::current();
@@ -130,18 +137,27 @@ TEST(SoundWav, FolderSkipsMissingUnreadableAndGarbageFilesWithATraceLine) {
     EXPECT_DOUBLE_EQ(service.sound("good")->length(), 100);
     EXPECT_DOUBLE_EQ(service.sound("garbage")->length(), 0);
     EXPECT_EQ(service.sound("garbage")->play(0), nullptr);
-    EXPECT_EQ(service.sound("never-there")->play(0), nullptr);
+    EXPECT_EQ(skippedLines().size(), 5u) << "fifo.wav, folder.wav, garbage.wav, term...wav and zero.wav";
+    EXPECT_EQ(skippedLines().back(), "zero.wav: a device, not a regular file");
+    EXPECT_EQ(skippedLines().at(3), "term\\x1b[2J\\n.wav: not a WAV file");
 
-    int skipped = 0;
-    for (const auto& line : rt.traceLines())
-        if (line.rfind("sound: skipped ", 0) == 0) ++skipped;
-    EXPECT_EQ(skipped, 4) << "fifo.wav, folder.wav, garbage.wav and zero.wav";
-    EXPECT_EQ(service.sound("fifo")->play(0), nullptr);
-    EXPECT_EQ(service.sound("zero")->play(0), nullptr);
+    struct Asked {
+        const char* name;
+        std::string said;  // in the line "sound: no sound "NAME" to play (...)"
+    };
+    const Asked asked[] = {
+        {"fifo", R"("fifo" to play (sounds/fifo.wav was skipped: a FIFO, not a regular file))"},
+        {"zero", R"("zero" to play (sounds/zero.wav was skipped: a device, not a regular file))"},
+        {"never-there", R"("never-there" to play (sounds/never-there.wav is missing))"},
+        {"term\033[2J\n", R"("term\x1b[2J\n" to play (sounds/term\x1b[2J\n.wav was skipped: not a WAV file))"},
+    };
+    for (const auto& a : asked) {
+        EXPECT_EQ(service.sound(a.name)->play(0), nullptr) << a.name;
+        EXPECT_EQ(rt.traceLines().back(), "sound: no sound " + a.said) << a.name;
+    }
 
     service.loadFolder((dir / "missing").string());
     EXPECT_NE(rt.traceLines().back().find("cannot read the folder"), std::string::npos);
-    fs::remove_all(dir);
 }
 
 // The sounds of a folder share one budget of samples, and each file's header is weighed against
@@ -149,25 +165,17 @@ TEST(SoundWav, FolderSkipsMissingUnreadableAndGarbageFilesWithATraceLine) {
 // disk space; read in full, thirty of them would cost seconds and hundreds of MB. Nor is a file
 // of nothing but empty chunks walked to its end.
 TEST(SoundWav, FolderWeighsEachHeaderAgainstTheBudgetLeftBeforeReadingItsSamples) {
-    namespace fs = std::filesystem;
     auto& rt = platform::Runtime::current();
-    fs::path dir = fs::temp_directory_path() / ("tallimoo_sound_budget_test_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    // 8-bit mono: a byte a sample. The samples are a hole in the file, read as silence.
-    auto sparse = [&](const std::string& name, uint64_t samples) {
-        const std::string head = wav(1, 1, 48000, 8, "", false, static_cast<int64_t>(samples));
-        std::ofstream((dir / name).string(), std::ios::binary) << head;
-        ASSERT_EQ(::truncate((dir / name).c_str(), static_cast<off_t>(head.size() + samples)), 0) << name;
-    };
+    ScratchFolder folder("sound_budget_test");
+    const auto& dir = folder.path();
     const uint64_t max = platform::kMaxSamples;
-    sparse("a_most.wav", max - 10);
-    sparse("b_one_too_many.wav", 11);
-    sparse("c_the_rest.wav", 10);
-    for (int i = 0; i < 27; ++i) sparse("d_longest_" + std::to_string(10 + i) + ".wav", max);
-    sparse("e_too_long.wav", max + 1);
+    writeSparseWav(dir / "a_most.wav", max - 10);
+    writeSparseWav(dir / "b_one_too_many.wav", 11);
+    writeSparseWav(dir / "c_the_rest.wav", 10);
+    for (int i = 0; i < 27; ++i) writeSparseWav(dir / ("d_longest_" + std::to_string(10 + i) + ".wav"), max);
+    writeSparseWav(dir / "e_too_long.wav", max + 1);
     // A header and then a hole: empty chunks all the way to the end, 100 MB of them.
-    std::ofstream((dir / "f_empty_chunks.wav").string(), std::ios::binary) << std::string("RIFF\0\0\0\0WAVE", 12);
+    std::ofstream(dir / "f_empty_chunks.wav", std::ios::binary) << std::string("RIFF\0\0\0\0WAVE", 12);
     ASSERT_EQ(::truncate((dir / "f_empty_chunks.wav").c_str(), 100 << 20), 0);
 
     auto& service = platform::SoundService::current();
@@ -179,9 +187,7 @@ TEST(SoundWav, FolderWeighsEachHeaderAgainstTheBudgetLeftBeforeReadingItsSamples
     EXPECT_DOUBLE_EQ(service.sound("a_most")->length(), (max - 10) * 1000.0 / 48000);
     EXPECT_DOUBLE_EQ(service.sound("c_the_rest")->length(), 10 * 1000.0 / 48000);
     const std::string overBudget = ": all the sounds together would be longer than " + std::to_string(max) + " samples";
-    std::vector<std::string> skipped;
-    for (const auto& line : rt.traceLines())
-        if (line.rfind("sound: skipped ", 0) == 0) skipped.push_back(line.substr(15));
+    const auto skipped = skippedLines();
     ASSERT_EQ(skipped.size(), 30u);
     EXPECT_EQ(skipped.front(), "b_one_too_many.wav" + overBudget);
     EXPECT_EQ(skipped.at(1), "d_longest_10.wav" + overBudget);
@@ -189,7 +195,76 @@ TEST(SoundWav, FolderWeighsEachHeaderAgainstTheBudgetLeftBeforeReadingItsSamples
     EXPECT_EQ(skipped.at(29), "f_empty_chunks.wav: more than 100 chunks before the sound data");
     // The samples kept, and no more than a kilobyte of header for each file.
     EXPECT_LE(read, max + 32 * 1024) << "bytes read";
-    fs::remove_all(dir);
+}
+
+// The budget holds every sound kept so far, not the last one alone: after two sounds of half the
+// budget each, nothing more fits, and a sound asked for later says why it was left out.
+TEST(SoundWav, FolderBudgetAddsUpEverySoundKept) {
+    auto& rt = platform::Runtime::current();
+    ScratchFolder folder("sound_budget_sum_test");
+    const uint64_t half = platform::kMaxSamples / 2;
+    writeSparseWav(folder.path() / "a_half.wav", half);
+    writeSparseWav(folder.path() / "b_other_half.wav", half);
+    writeSparseWav(folder.path() / "c_one_more.wav", 1);
+
+    auto& service = platform::SoundService::current();
+    service.install(rt, std::make_shared<platform::SilentAudioDevice>());
+    service.loadFolder(folder.path().string());
+    EXPECT_DOUBLE_EQ(service.sound("a_half")->length(), half * 1000.0 / 48000);
+    EXPECT_DOUBLE_EQ(service.sound("b_other_half")->length(), half * 1000.0 / 48000);
+    ASSERT_EQ(service.sound("c_one_more")->play(0), nullptr);
+    EXPECT_EQ(rt.traceLines().back(), "sound: no sound \"c_one_more\" to play (sounds/c_one_more.wav was skipped: all the sounds "
+                                      "together would be longer than " + std::to_string(platform::kMaxSamples) + " samples)");
+}
+
+// A WAV may hold up to 100 chunks before its samples (its format chunk among them); one more and
+// it is refused, as the message says.
+TEST(SoundWav, FolderTakesAHundredChunksBeforeTheSamplesAndNoMore) {
+    auto& rt = platform::Runtime::current();
+    ScratchFolder folder("sound_chunks_test");
+    const std::string file = wav(1, 1, 1000, 16, samples16({1, 2}));  // a format chunk, then the samples
+    std::ofstream(folder.path() / "a_hundred.wav", std::ios::binary) << withEmptyChunks(file, 99);
+    std::ofstream(folder.path() / "b_hundred_and_one.wav", std::ios::binary) << withEmptyChunks(file, 100);
+
+    auto& service = platform::SoundService::current();
+    service.install(rt, std::make_shared<platform::SilentAudioDevice>());
+    service.loadFolder(folder.path().string());
+    EXPECT_DOUBLE_EQ(service.sound("a_hundred")->length(), 2);
+    EXPECT_EQ(skippedLines(), std::vector<std::string>{"b_hundred_and_one.wav: more than 100 chunks before the sound data"});
+}
+
+// Every file tried counts towards the cap of 1,000, a refused one as much as one kept: a folder
+// of any number of bad files costs the reading of 1,000 headers at most. The files past the cap
+// are not opened, and the folder says so.
+TEST(SoundWav, FolderTriesAThousandFilesAtMostRefusedOnesIncluded) {
+    auto& rt = platform::Runtime::current();
+    ScratchFolder folder("sound_cap_test");
+    const std::string good = wav(1, 1, 1000, 16, std::string(200, '\0'));
+    const std::string refused = "RIFF....WAVEjunkjunkjunk";
+    std::ofstream(folder.path() / "a_good.wav", std::ios::binary) << good;
+    for (int i = 0; i < 1500; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "b_%04d.wav", i);
+        std::ofstream(folder.path() / name, std::ios::binary) << refused;
+    }
+    std::ofstream(folder.path() / "c_good.wav", std::ios::binary) << good;
+
+    auto& service = platform::SoundService::current();
+    service.install(rt, std::make_shared<platform::SilentAudioDevice>());
+    const uint64_t before = test_support::bytesReadByThisProcess();
+    service.loadFolder(folder.path().string());
+    const uint64_t read = test_support::bytesReadByThisProcess() - before;
+
+    EXPECT_DOUBLE_EQ(service.sound("a_good")->length(), 100);
+    EXPECT_EQ(skippedLines().size(), 999u);
+    EXPECT_EQ(skippedLines().back(), "b_0998.wav: truncated \"junk\" chunk");
+    EXPECT_LE(read, good.size() + 999 * refused.size()) << "bytes read";
+    const std::string cap = "sound: the folder " + folder.path().string() +
+                            " holds more than 1000 sounds: the files from b_0999.wav on were not read";
+    EXPECT_EQ(std::count(rt.traceLines().begin(), rt.traceLines().end(), cap), 1);
+    ASSERT_EQ(service.sound("c_good")->play(0), nullptr);
+    EXPECT_EQ(rt.traceLines().back(),
+              "sound: no sound \"c_good\" to play (sounds/c_good.wav was not read: the folder holds more than 1000 sounds)");
 }
 
 }  // namespace
