@@ -86,7 +86,7 @@ std::shared_ptr<LocalStore> LocalStore::open(const std::string& name, const std:
         std::string line = "local store " + name +
                            ": neither XDG_DATA_HOME nor HOME is set to an absolute path; the settings are kept for this run only";
         trace(line);
-        std::cerr << "tallimoo: " << escapeControls(line) << "\n";
+        std::cerr << "tallimoo: " << oneLine(line) << "\n";
         return store;
     }
     store->path_ = (fs::path(store->folder_) / (name + ".json")).string();
@@ -142,7 +142,7 @@ bool LocalStore::flush() {
     auto refuse = [&](const std::string& why) {
         std::string line = "local store " + path_ + " not written: " + why;
         trace(line);
-        std::cerr << "tallimoo: " << escapeControls(line) << " (an earlier file is left as it was)\n";
+        std::cerr << "tallimoo: " << oneLine(line) << " (an earlier file is left as it was)\n";
         return false;
     };
     auto fail = [&](const char* step) { return refuse(std::string(step) + ": " + std::strerror(errno)); };
