@@ -61,6 +61,7 @@ void BM_ArtworkBitmap(benchmark::State& state) {
     state.SetLabel(std::string(image.name) + ", " + std::to_string(image.bytes.size() >> 10) + " KB");
     const fs::path dir = fs::temp_directory_path() / ("tallimoo-bench-png-" + std::to_string(std::random_device()()));
     fs::create_directories(dir);
+    std::ofstream(dir / "manifest.json") << R"({"files": ["a.json"]})";
     std::ofstream(dir / "a.json") << R"({"symbols": [{"id": "P", "kind": "bitmap", "file": "pic.png"}]})";
     std::ofstream(dir / "pic.png", std::ios::binary) << image.bytes;
     for (auto _ : state) {
