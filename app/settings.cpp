@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/artwork/json_check.h"
 #include "platform/core/escape_controls.h"
 #include "platform/core/process_state.h"
 
@@ -23,44 +24,17 @@ using json = nlohmann::json;
 // unexpected '}'; expected string literal" (a number too large for a double is malformed too, and
 // says no position of its own). What passes is built afterwards at no more than the bound's depth.
 void checkJson(const std::string& text) {
-    struct Checker : nlohmann::json_sax<json> {
-        int depth = 0;
-        bool tooDeep = false;
-        std::size_t at = 0;
-        std::string why;
-        bool deeper() {
-            tooDeep = ++depth > Settings::kMaxJsonDepth;
-            return !tooDeep;
-        }
-        bool null() override { return true; }
-        bool boolean(bool) override { return true; }
-        bool number_integer(number_integer_t) override { return true; }
-        bool number_unsigned(number_unsigned_t) override { return true; }
-        bool number_float(number_float_t, const string_t&) override { return true; }
-        bool string(string_t&) override { return true; }
-        bool binary(binary_t&) override { return true; }
-        bool start_object(std::size_t) override { return deeper(); }
-        bool key(string_t&) override { return true; }
-        bool end_object() override { return --depth, true; }
-        bool start_array(std::size_t) override { return deeper(); }
-        bool end_array() override { return --depth, true; }
-        bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
-            at = position;
-            why = e.what();
-            return false;
-        }
-    } checker;
-    if (json::sax_parse(text, &checker)) return;
-    if (checker.tooDeep) fail("JSON nested deeper than " + std::to_string(Settings::kMaxJsonDepth) + " levels");
-    // "[json.exception.parse_error.101] parse error at line 1, column 9: syntax error ..." and
-    // "[json.exception.out_of_range.406] number overflow parsing '1e999'": the reason alone.
-    std::string why = checker.why;
-    if (auto tag = why.find("] "); tag != std::string::npos) why.erase(0, tag + 2);
+    platform::artwork::JsonCheck check(Settings::kMaxJsonDepth, /*refuseDuplicateKeys=*/false);
+    using Fault = platform::artwork::JsonCheck::Fault;
+    const Fault fault = check.run(text);
+    if (fault == Fault::None) return;
+    if (fault == Fault::TooDeep) fail("JSON nested deeper than " + std::to_string(Settings::kMaxJsonDepth) + " levels");
+    std::string why = check.reason();
     if (why.rfind("parse error", 0) == 0) why.erase(0, why.find(": ") + 2);
     // The position counts the characters read, the last of them (or the end of the text) the one
     // at fault; its line starts after the last line break before it (rfind's npos + 1 is 0).
-    const std::size_t at = checker.at, fault = std::min(at == 0 ? 0 : at - 1, text.size());
-    const std::size_t lineStart = fault == 0 ? 0 : text.rfind('\n', fault - 1) + 1;
+    const std::size_t at = check.position(), faultAt = std::min(at == 0 ? 0 : at - 1, text.size());
+    const std::size_t lineStart = faultAt == 0 ? 0 : text.rfind('\n', faultAt - 1) + 1;
     const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n');
     fail("malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(at - lineStart) + ": " + why);
 }

@@ -12,6 +12,7 @@
 
 #include "platform/artwork/drawing_reader.h"
 #include "platform/artwork/json_access.h"
+#include "platform/artwork/json_check.h"
 #include "platform/artwork/library_checks.h"
 #include "platform/core/regular_file.h"
 
@@ -415,8 +416,8 @@ private:
 // Files
 
 // Parses JSON, rejecting a key that appears twice in one object (JSON readers keep the last one
-// silently, which would hide a duplicated label) and nesting deeper than the bound, before the
-// deeper values are built.
+// silently, which would hide a duplicated label) and nesting deeper than the bound, before
+// anything is built.
 json parseFile(const fs::path& path, const std::string& shown, Loaded& loaded) {
     Where w{shown, ""};
     std::string text;
@@ -424,27 +425,15 @@ json parseFile(const fs::path& path, const std::string& shown, Loaded& loaded) {
     if (!fault.empty()) w.fail(fault);
     countRead(w, loaded, text.size());
 
-    std::vector<std::set<std::string>> keys;
-    auto callback = [&](int depth, json::parse_event_t event, json& parsed) {
-        // `depth` counts the arrays and objects around the one that starts.
-        bool starts = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
-        if (starts && depth >= Limits::kMaxJsonDepth)
-            w.fail("JSON nested deeper than " + std::to_string(Limits::kMaxJsonDepth) + " levels");
-        if (event == json::parse_event_t::object_start) keys.emplace_back();
-        else if (event == json::parse_event_t::object_end) keys.pop_back();
-        else if (event == json::parse_event_t::key && !keys.back().insert(parsed.get<std::string>()).second)
-            w.fail("duplicate key " + quote(parsed.get<std::string>()));
-        return true;
-    };
-    try {
-        return json::parse(text, callback);
-    } catch (const json::exception& e) {
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the tag;
-        // a number too large for a double ("out_of_range.406") is malformed JSON too.
-        std::string m = e.what();
-        auto close = m.find("] ");
-        w.fail("malformed JSON: " + (close == std::string::npos ? m : m.substr(close + 2)));
+    JsonCheck check(Limits::kMaxJsonDepth, /*refuseDuplicateKeys=*/true);
+    switch (check.run(text)) {
+        case JsonCheck::Fault::None: return json::parse(text);
+        case JsonCheck::Fault::TooDeep: w.fail("JSON nested deeper than " + std::to_string(Limits::kMaxJsonDepth) + " levels");
+        case JsonCheck::Fault::DuplicateKey: w.fail("duplicate key " + quote(check.duplicateKey()));
+        // "parse error at line 3, column 5: ..."; a number too large for a double is malformed too.
+        case JsonCheck::Fault::Malformed: w.fail("malformed JSON: " + check.reason());
     }
+    return {};
 }
 
 // The symbol files that the folder's manifest lists. Nothing else in the folder is looked at: a
