@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,11 +73,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    static void freshProgram() { platform::resetProcessState(); }
-
     // Runs the whole program; returns its status and keeps what it wrote on stderr.
     int run(const std::vector<std::string>& args) {
-        freshProgram();
+        platform::resetProcessState();
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
         int status = app::runProgram(args);
@@ -169,12 +166,11 @@ TEST_F(Faults, UnwritableStoreFolderIsSaidAndTheGameRunsOn) {
     std::ofstream(dir / "script.txt") << "until exists gametxt0 500\nframes 5\ntap play_mc\nexpect label game\n";
     const fs::path store = test_support::readOnlyFolder(dir, "locked") / "store";
 
-    auto child = test_support::runInChild([&] {
-        if (!test_support::leaveSuperuser()) return test_support::kCannotLeaveSuperuser;
-        freshProgram();
-        return app::runProgram({"--headless", "--config", (dir / "config.json").string(), "--script",
-                                (dir / "script.txt").string(), "--store-dir", store.string()});
-    });
+    test_support::ProgramInChild program;
+    program.args = {"--headless", "--config", (dir / "config.json").string(), "--script", (dir / "script.txt").string(),
+                    "--store-dir", store.string()};
+    program.asOrdinaryUser = true;
+    auto child = test_support::runProgramInChild(TALLIMOO_PROGRAM, program);
     ASSERT_TRUE(WIFEXITED(child.waitStatus)) << "ended by signal " << WTERMSIG(child.waitStatus);
     if (WEXITSTATUS(child.waitStatus) == test_support::kCannotLeaveSuperuser) GTEST_SKIP() << "cannot leave the superuser here";
     EXPECT_EQ(WEXITSTATUS(child.waitStatus), 0) << child.err;
@@ -217,16 +213,12 @@ TEST_F(Faults, TheStoreGoesUnderAnAbsoluteHomeOrLastsForTheRun) {
         fs::remove_all(xdg);
         fs::remove_all(dir / "started-here");
         fs::create_directory(dir / "started-here");
-        auto child = test_support::runInChild([&] {
-            for (auto [variable, value] : {std::pair{"XDG_DATA_HOME", c.xdgDataHome}, std::pair{"HOME", c.home}}) {
-                if (value) ::setenv(variable, value, 1);
-                else ::unsetenv(variable);
-            }
-            if (::chdir((dir / "started-here").c_str()) != 0) return 100;
-            freshProgram();
-            return app::runProgram({"--headless", "--config", (dir / "config.json").string(), "--script",
-                                    (dir / "script.txt").string()});
-        });
+        test_support::ProgramInChild program;
+        program.args = {"--headless", "--config", (dir / "config.json").string(), "--script", (dir / "script.txt").string()};
+        for (auto [variable, value] : {std::pair{"XDG_DATA_HOME", c.xdgDataHome}, std::pair{"HOME", c.home}})
+            program.env.emplace_back(variable, value ? std::optional<std::string>(value) : std::nullopt);
+        program.workDir = dir / "started-here";
+        auto child = test_support::runProgramInChild(TALLIMOO_PROGRAM, program);
         ASSERT_TRUE(WIFEXITED(child.waitStatus)) << "ended by signal " << WTERMSIG(child.waitStatus);
         EXPECT_EQ(WEXITSTATUS(child.waitStatus), 0) << child.err;
         EXPECT_EQ(child.err, c.said);
@@ -302,11 +294,10 @@ TEST_F(Faults, AStoreThatIsNotASmallRegularFileDoesNotHoldUpTheStart) {
         fs::remove_all(store);
         fs::create_directories(store);
         c.make();
-        auto child = test_support::runInChild([&] {
-            ::alarm(20);
-            freshProgram();
-            return app::runProgram({"--headless", "--trace", "--script", (dir / "script.txt").string(), "--store-dir", store.string()});
-        });
+        test_support::ProgramInChild program;
+        program.args = {"--headless", "--trace", "--script", (dir / "script.txt").string(), "--store-dir", store.string()};
+        program.alarmSeconds = 20;
+        auto child = test_support::runProgramInChild(TALLIMOO_PROGRAM, program);
         ASSERT_TRUE(WIFEXITED(child.waitStatus)) << "ended by signal " << WTERMSIG(child.waitStatus);
         EXPECT_EQ(WEXITSTATUS(child.waitStatus), 0) << child.err;
         EXPECT_NE(child.err.find("local store " + file.string() + " ignored: " + c.fault + "\n"), std::string::npos) << child.err;
@@ -326,15 +317,11 @@ TEST_F(Faults, FullDiskKeepsTheStoreFile) {
     const std::string old = R"({"Ad_y": 10})";
     std::ofstream(store / "Pemberlo.json") << old;
 
-    auto child = test_support::runInChild([&] {
-        rlimit small{};
-        getrlimit(RLIMIT_FSIZE, &small);
-        small.rlim_cur = old.size();  // the new settings need more
-        if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 100;
-        freshProgram();
-        return app::runProgram({"--headless", "--config", (dir / "config.json").string(), "--script",
-                                (dir / "script.txt").string(), "--store-dir", store.string()});
-    });
+    test_support::ProgramInChild program;
+    program.args = {"--headless", "--config", (dir / "config.json").string(), "--script", (dir / "script.txt").string(),
+                    "--store-dir", store.string()};
+    program.fileSizeLimit = old.size();  // the new settings need more
+    auto child = test_support::runProgramInChild(TALLIMOO_PROGRAM, program);
 
     ASSERT_TRUE(WIFEXITED(child.waitStatus)) << "ended by signal " << WTERMSIG(child.waitStatus);
     EXPECT_EQ(WEXITSTATUS(child.waitStatus), 0) << child.err;
