@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -74,6 +75,12 @@ ChildRun runProgramInChild(const std::string& program, const ProgramInChild& chi
     }
     for (const auto& [name, value] : child.env)
         if (value) env.push_back(name + "=" + *value);
+    // In the sanitizer build the program lists the leak suppressions it used at exit, on the
+    // standard error that the tests read as the program's own: the list is left out (a leak is
+    // still reported, and fails the run).
+    auto lsan = std::find_if(env.begin(), env.end(), [](const std::string& e) { return e.rfind("LSAN_OPTIONS=", 0) == 0; });
+    if (lsan == env.end()) env.push_back("LSAN_OPTIONS=print_suppressions=0");
+    else *lsan += ":print_suppressions=0";
     auto pointers = [](std::vector<std::string>& strings) {
         std::vector<char*> out;
         for (auto& s : strings) out.push_back(s.data());
