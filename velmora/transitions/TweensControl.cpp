@@ -25,6 +25,14 @@ void letGo(platform::ObjectPtr object) {
     if (object && e.keepDepth > 0) e.kept.push_back(std::move(object));
 }
 
+void Nesting::overflow() {
+    // The error's stack-trace text says the same, so that the trace shows it where it shows an
+    // error's stack.
+    const std::string message =
+        "StackOverflowError: calls into the tween engine are nested more than " + std::to_string(kMax) + " deep.";
+    throw platform::ScriptError(message, message);
+}
+
 #ifndef NDEBUG
 CheckListOnExit::~CheckListOnExit() {
     const std::string breach = Tweens::listInvariantBreach();
@@ -132,9 +140,11 @@ bool Tweens::affectTweens(bool (*operation)(double), const Value& target, const 
     return affected;
 }
 
-bool Tweens::removeTweensIn(const Value& target, std::span<const Value> names) {
+bool Tweens::removeTweensIn(Value target, std::span<const Value> givenNames) {
     [[maybe_unused]] const CheckListOnExit check;
+    const Nesting nesting;
     auto& e = engine();
+    const std::vector<Value> names(givenNames.begin(), givenNames.end());  // a splitter may free what the span shows
     std::vector<std::string> list;
     for (const Value& n : names) {
         if (!n.isString() || std::find(list.begin(), list.end(), n.asString()) != list.end()) continue;

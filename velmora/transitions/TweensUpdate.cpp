@@ -87,6 +87,7 @@ void Tweens::stopEngine() {
 
 void Tweens::onEnterFrame(platform::Event&) {
     [[maybe_unused]] const CheckListOnExit check;
+    const Nesting nesting;
     updateTime();
     updateFrame();
     // A frame event raised from inside a pass (by a callback) never stops the engine under it.
