@@ -613,8 +613,10 @@ TEST_F(EngineTest, CallerCountsThatCouldNeverEnd) {
 }
 
 // A caller without time or delay gets its one update inside the add. When no call is due then (no
-// count, or a count of 0 with the linear easing), it makes none and is dropped without onComplete;
-// one whose calls are due makes them and completes.
+// count, a count of 0 with the linear easing, or endless calls whose first moment the easing does
+// not place), it makes none and is dropped without onComplete; one whose calls are due makes them
+// and completes. Endless calls that are all due at once end with onComplete and no call, as they
+// do in a frame.
 TEST_F(EngineTest, ImmediateCallerMakesTheCallsDueAndIsDropped) {
     struct Case {
         const char* what;
@@ -627,6 +629,10 @@ TEST_F(EngineTest, ImmediateCallerMakesTheCallsDueAndIsDropped) {
         {"no count, out-expo", Value(), "easeOutExpo", 0, 0},
         {"0, linear", 0, "linear", 0, 0},
         {"2, out-expo", 2, "easeOutExpo", 2, 1},
+        {"+Infinity, linear", INFINITY, "linear", 0, 0},
+        {"+Infinity, out-bounce", INFINITY, "easeOutBounce", 0, 0},
+        {"+Infinity, out-expo", INFINITY, "easeOutExpo", 0, 1},
+        {"+Infinity, in-out-elastic", INFINITY, "easeInOutElastic", 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -644,6 +650,22 @@ TEST_F(EngineTest, ImmediateCallerMakesTheCallsDueAndIsDropped) {
         EXPECT_EQ(onComplete->calls, c.completions);
         EXPECT_FALSE(Tweens::engineExists());
     }
+
+    // Endless calls over no time with every easing: only Expo and Elastic place the first call at
+    // the start, where all of them are due.
+    Tweens::init();
+    int completed = 0;
+    for (const std::string& name : Tweens::transitionNames()) {
+        auto onUpdate = std::make_shared<Probe>();
+        auto onComplete = std::make_shared<Probe>();
+        Tweens::addCaller(record(), record({{"count", INFINITY}, {"time", 0}, {"transition", name},
+                                            {"onUpdate", probe(onUpdate)}, {"onComplete", probe(onComplete)}}));
+        const bool allDue = name.find("expo") != std::string::npos || name.find("elastic") != std::string::npos;
+        EXPECT_EQ(onUpdate->calls, 0) << name;
+        EXPECT_EQ(onComplete->calls, allDue ? 1 : 0) << name;
+        completed += onComplete->calls;
+    }
+    EXPECT_EQ(completed, 8);
 }
 
 // A script easing is called on the record: a tween's with (t, b, c, d, transitionParams), a
