@@ -214,6 +214,57 @@ TEST_F(EngineTest, SpecialPropertyChangingItsTweenDuringTheFirstUpdate) {
     EXPECT_EQ(target->get("z").toNumber(), 8);
 }
 
+// A special property that has left the registry (a second init while its tween runs), or that was
+// registered without a getValue or a setValue: the update fails where it reads the missing record
+// or calls the missing function. The error leaves the frame, or the add for an entry without time
+// or delay, and the rest of that frame's pass is not done; no ordinary property of that name is
+// written instead. The entry stays, and the next frame meets it again.
+TEST_F(EngineTest, SpecialPropertyMissingFromTheRegistryFailsTheUpdate) {
+    auto getValue = platform::Function::make([](const Value&, std::span<const Value> args) { return args[0].asObject()->get("w"); });
+    auto setValue = platform::Function::make([](const Value&, std::span<const Value> args) {
+        args[0].asObject()->set("w", args[1]);
+        return Value();
+    });
+    struct Case {
+        const char* what;
+        FunctionPtr getValue, setValue;
+        bool initAfterFirstFrame;
+        double time;
+        double wAfterFirstFrame;  // NaN: the first frame fails
+    };
+    const Case cases[] = {
+        {"left the registry", getValue, setValue, true, 1, 50},
+        {"no getValue", nullptr, setValue, false, 1, NAN},
+        {"no setValue", getValue, nullptr, false, 1, NAN},
+        {"no setValue, without time", getValue, nullptr, false, 0, NAN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tweens::resetForTests();
+        auto target = record({{"w", 0}});
+        auto later = record({{"x", 0}});
+        Tweens::registerSpecialProperty("_w", c.getValue, c.setValue);
+        auto params = record({{"_w", 100}, {"time", c.time}, {"transition", "linear"}});
+        if (c.time == 0) {
+            EXPECT_THROW(Tweens::addTween(target, params), platform::ScriptError);
+        } else {
+            Tweens::addTween(target, params);
+        }
+        Tweens::addTween(later, record({{"x", 100}, {"time", 1}, {"transition", "linear"}}));
+        if (!std::isnan(c.wAfterFirstFrame)) {
+            frame(500);
+            EXPECT_EQ(target->get("w").toNumber(), c.wAfterFirstFrame);
+            Tweens::init();
+        }
+        const double laterBefore = later->get("x").toNumber();
+        EXPECT_THROW(frame(100), platform::ScriptError);
+        EXPECT_EQ(later->get("x").toNumber(), laterBefore);  // the pass stopped at the failure
+        EXPECT_THROW(frame(100), platform::ScriptError);
+        EXPECT_NE(Tweens::tweenAt(0), nullptr);
+        EXPECT_FALSE(target->has("_w"));
+    }
+}
+
 TEST_F(EngineTest, ImmediateTweenCompletesInsideAddTween) {
     auto target = record({{"x", 0}});
     auto onComplete = std::make_shared<Probe>();

@@ -147,6 +147,23 @@ inline void writeEasedValues(TweenListObj& tween, Records& records, platform::Ob
     }
 }
 
+// The registry's record of a special property that a tween's update reads. One that has left the
+// registry fails as a read of null fails, and a function that it lacks as a call of null fails:
+// the error leaves the update, and no ordinary property of that name is written instead.
+std::shared_ptr<SpecialProperty> registeredSpecialProperty(const std::string& name) {
+    auto special = lookup(engine().specialProperties, name);
+    if (!special)
+        throw platform::ScriptError("TypeError: the special property '" + name + "' is no longer registered: its record is null.");
+    return special;
+}
+
+FunctionPtr specialPropertyFunction(const FunctionPtr& function, const std::string& name, const char* which) {
+    if (!function)
+        throw platform::ScriptError(std::string("TypeError: the ") + which + " of the special property '" + name +
+                                    "' is not a function.");
+    return function;
+}
+
 inline bool onlyOrdinaryProperties(const PropertyMap& properties) {
     for (const TweenProperty& p : properties)
         if (p.isSpecialProperty || p.hasModifier) return false;
@@ -229,7 +246,6 @@ bool Tweens::updateTweenByIndex(double index) {
 }
 
 void Tweens::Update::readStartValues() {
-    auto& e = engine();
     for (size_t k = 0; k < tween.properties.size(); ++k) {
         TweenProperty& property = tween.properties.at(k);
         if (!property.isSpecialProperty) {
@@ -247,17 +263,15 @@ void Tweens::Update::readStartValues() {
         const Value extra = x ? x->extraRecord() : Value(platform::Record::make());
         const Value originalValueComplete = x ? x->originalValueComplete : Value(property.valueComplete);
         auto record = [&]() { return x ? tween.properties.findRecord(recordId) : tween.properties.findName(nameId); };
-        std::shared_ptr<SpecialProperty> special = lookup(e.specialProperties, property.name());
-        double pv = special ? kNaN : readNumber(tween, target, property);
-        if (special) {
-            Value receiver(special);
-            if (special->preProcess) {
-                const double valueComplete =
-                    callNumber(special->preProcess, receiver, {keepTarget, Value(special->parameters), originalValueComplete, extra});
-                if (auto* r = record()) r->valueComplete = valueComplete;
-            }
-            if (special->getValue) pv = callNumber(special->getValue, receiver, {keepTarget, Value(special->parameters), extra});
+        const std::shared_ptr<SpecialProperty> special = registeredSpecialProperty(property.name());
+        const Value receiver(special);
+        if (special->preProcess) {
+            const double valueComplete =
+                callNumber(special->preProcess, receiver, {keepTarget, Value(special->parameters), originalValueComplete, extra});
+            if (auto* r = record()) r->valueComplete = valueComplete;
         }
+        const FunctionPtr getValue = specialPropertyFunction(special->getValue, property.name(), "getValue");
+        const double pv = callNumber(getValue, receiver, {keepTarget, Value(special->parameters), extra});
         if (auto* r = record()) r->valueStart = std::isnan(pv) ? r->valueComplete : pv;
     }
 }
@@ -278,7 +292,6 @@ void Tweens::Update::writeValues(bool isOver) {
 // the map.
 void Tweens::Update::writeScriptedValues(bool isOver) {
     arm();
-    auto& e = engine();
     for (size_t k = 0; k < tween.properties.size(); ++k) {
         TweenProperty p = tween.properties.at(k);
         const PropertyExtras* x = tween.properties.extrasOf(p);
@@ -307,13 +320,12 @@ void Tweens::Update::writeScriptedValues(bool isOver) {
             nv = ease(t, p.valueStart, p.valueComplete - p.valueStart, d, &params);
         }
         if (tween.rounded) nv = std::floor(nv + 0.5);
-        std::shared_ptr<SpecialProperty> special = p.isSpecialProperty ? lookup(e.specialProperties, p.name()) : nullptr;
-        if (special) {
-            if (special->setValue) {
-                x = tween.properties.extrasOf(p);
-                const Value args[] = {keepTarget, nv, Value(special->parameters), x ? x->extraRecord() : Value(platform::Record::make())};
-                FunctionPtr(special->setValue)->call(Value(special), args);
-            }
+        if (p.isSpecialProperty) {
+            const std::shared_ptr<SpecialProperty> special = registeredSpecialProperty(p.name());
+            const FunctionPtr setValue = specialPropertyFunction(special->setValue, p.name(), "setValue");
+            x = tween.properties.extrasOf(p);
+            const Value args[] = {keepTarget, nv, Value(special->parameters), x ? x->extraRecord() : Value(platform::Record::make())};
+            setValue->call(Value(special), args);
         } else {
             writeNumber(tween, target, p, nv);
             if (target == tween.scopeObject() && tween.keepsSlots())  // keep the slot found for it
