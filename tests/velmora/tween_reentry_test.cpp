@@ -99,6 +99,50 @@ TEST_F(ReentryTest, TargetWhosePropertyWriteRemovesItsTween) {
     }
 }
 
+// A C++ target whose write of x removes a property of its own tween (removeTweens with a name),
+// in the update that runs no users' code (a running tween) and in the full one (the first and the
+// last update). The update walks the tween's records as the map holds them when it reaches each:
+// a property removed before the walk reaches it is not written; every other one is, the one being
+// written included.
+TEST_F(ReentryTest, TargetWhosePropertyWriteRemovesPropertiesOfItsTween) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> properties;
+        const char* removed;
+        int framesBefore;  // frames before the one that removes (each 100 ms)
+        std::vector<bool> written;
+    };
+    const Case cases[] = {
+        {"running tween, removes the next", {"x", "y"}, "y", 1, {true, false}},
+        {"running tween, removes itself", {"x", "y"}, "x", 1, {true, true}},
+        {"running tween of three, removes the next", {"x", "y", "z"}, "y", 1, {true, false, true}},
+        {"running tween of three, removes itself", {"x", "y", "z"}, "x", 1, {true, true, true}},
+        {"first update, removes the next", {"x", "y"}, "y", 0, {true, false}},
+        {"first update, removes itself", {"x", "y"}, "x", 0, {true, true}},
+        {"last update, removes the next", {"x", "y"}, "y", 9, {true, false}},
+        {"last update, removes itself", {"x", "y"}, "x", 9, {true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tweens::resetForTests();
+        auto target = HookedTarget::make();
+        auto params = record({{"time", 1}, {"transition", "linear"}});
+        for (const char* name : c.properties) params->set(name, 100);
+        Tweens::addTween(target, params);
+        for (int i = 0; i < c.framesBefore; ++i) frame(100);
+        const std::vector<double> before(std::begin(target->fields), std::end(target->fields));
+        bool removed = false;
+        target->afterWrite = [&](HookedTarget& self) {
+            if (!std::exchange(removed, true)) Tweens::removeTweens(self.shared_from_this(), c.removed);
+        };
+        frame(100);
+        target->afterWrite = nullptr;
+        ASSERT_TRUE(removed);
+        for (size_t k = 0; k < c.properties.size(); ++k)
+            EXPECT_EQ(target->fields[k] != before[k], c.written[k]) << c.properties[k];
+    }
+}
+
 // A parameter record whose every read first runs users' code, once.
 class RecordThatRunsCode : public Record {
 public:
