@@ -2,6 +2,7 @@
 // older ones.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "velmora/transitions/TweenEngine.h"
 
@@ -199,6 +200,16 @@ struct AddWork {
     bool useFrames = false, immediate = false;
     Value transitionParams;
 
+    // Lets go of what the parameters held, keeping the vectors' capacity.
+    void clear() {
+        std::destroy_at(&params);
+        std::construct_at(&params);
+        pending.clear();
+        modifierUses.clear();
+        count = waitFrames = transitionParams = Value();
+        easing = nullptr;
+    }
+
     void readTiming() {
         easing = resolveTransition(params.transition);
         time = timeValue(params.time);
@@ -215,11 +226,7 @@ class AddWorkSpace {
 public:
     AddWorkSpace() : work_(spare() ? std::move(spare()) : std::make_unique<AddWork>()) {}
     ~AddWorkSpace() {
-        work_->params = TweenParameters();
-        work_->pending.clear();
-        work_->modifierUses.clear();
-        work_->count = work_->waitFrames = work_->transitionParams = Value();
-        work_->easing = nullptr;
+        work_->clear();
         if (!spare()) spare() = std::move(work_);
     }
     AddWorkSpace(const AddWorkSpace&) = delete;
