@@ -539,9 +539,14 @@ TEST_F(EngineTest, CallbacksThatRemoveTweensDuringThePass) {
     Tweens::addTween(c, record({{"x", 1}, {"time", 1}, {"transition", "linear"}}));
     frame(500);
     EXPECT_EQ(onUpdate->calls, 1);
+    // Every tween of a and of b is gone; c's is left.
+    EXPECT_FALSE(Tweens::isTweening(a));
+    EXPECT_FALSE(Tweens::isTweening(b));
+    EXPECT_EQ(Tweens::getTweens(c), std::vector<std::string>{"x"});
     EXPECT_EQ(b->get("x").toNumber(), 0);
     EXPECT_DOUBLE_EQ(c->get("x").toNumber(), 0.5);
     frame(500);
+    EXPECT_EQ(b->get("x").toNumber(), 0);
     EXPECT_EQ(c->get("x").toNumber(), 1);
     EXPECT_EQ(Tweens::tweenListLength(), 0u);
 }
