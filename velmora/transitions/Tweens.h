@@ -49,8 +49,9 @@ public:
     // of objects). Returns false when the target tests false. Fails (ScriptError) without a
     // parameter record, when there is no first target to check the properties on, for a
     // "transition" that is neither a name nor a function, and for a callback or argument list
-    // of the wrong type. Like every operation that runs users' code, it fails too when such calls
-    // are nested too deep (see internal::Nesting).
+    // of the wrong type. Like every operation that runs users' code, it also fails, with a
+    // StackOverflowError, when calls into the engine from that code are nested more than 1,000
+    // deep.
     //
     // The operations that run users' code take their arguments as values of their own: that code
     // may free what the caller passed.
