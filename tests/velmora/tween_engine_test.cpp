@@ -228,15 +228,14 @@ TEST_F(EngineTest, SpecialPropertyMissingFromTheRegistryFailsTheUpdate) {
     struct Case {
         const char* what;
         FunctionPtr getValue, setValue;
-        bool initAfterFirstFrame;
         double time;
-        double wAfterFirstFrame;  // NaN: the first frame fails
+        double wAfterFirstFrame;  // the value after a first frame, before a second init; NaN: no such frame
     };
     const Case cases[] = {
-        {"left the registry", getValue, setValue, true, 1, 50},
-        {"no getValue", nullptr, setValue, false, 1, NAN},
-        {"no setValue", getValue, nullptr, false, 1, NAN},
-        {"no setValue, without time", getValue, nullptr, false, 0, NAN},
+        {"left the registry", getValue, setValue, 1, 50},
+        {"no getValue", nullptr, setValue, 1, NAN},
+        {"no setValue", getValue, nullptr, 1, NAN},
+        {"no setValue, without time", getValue, nullptr, 0, NAN},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

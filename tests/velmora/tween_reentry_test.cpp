@@ -2,7 +2,7 @@
 // an onOverwrite, a callback of an immediate tween, a C++ target's property write, a splitter, a
 // parameter record's read. Nothing may read a freed record, target or argument, no recursion may
 // exhaust the stack, and later tweens run on.
-#include <algorithm>
+#include <utility>
 
 #include "tests/velmora/tween_fixture.h"
 
