@@ -1,5 +1,6 @@
 // Tween engine benchmarks: frame updates of many live tweens against a bare loop that does the
-// same easing and writes, steady churn, bursts of adds, overwrite churn and the equations.
+// same easing and writes, steady churn, bursts of adds, overwrite churn, the check of the list's
+// invariant and the equations.
 // Every benchmark reports the heap allocations it made per iteration ("allocs").
 #include <benchmark/benchmark.h>
 
@@ -298,6 +299,20 @@ void BM_OverwriteChurn(benchmark::State& state) {
     reportAllocations(state, before);
 }
 BENCHMARK(BM_OverwriteChurn)->Unit(benchmark::kNanosecond);
+
+// The check of the tween list's invariant, which builds with assertions run after every operation
+// that changes the engine (pauseTweens: after each tween it pauses), with N tweens of one target.
+// Its time grows linearly with N (the "BigO" line).
+void BM_ListInvariantCheck(benchmark::State& state) {
+    World world(1);
+    auto params = Record::make({{"time", 1e6}, {"x", 5}, {"overwrite", false}});
+    for (int64_t i = 0; i < state.range(0); ++i) Tweens::addTween(world.sprites[0], params);
+    const uint64_t before = test_support::allocationCount();
+    for (auto _ : state) benchmark::DoNotOptimize(Tweens::listInvariantBreach());
+    reportAllocations(state, before);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ListInvariantCheck)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 
 // Each equation's cost.
 void BM_Equation(benchmark::State& state, EquationFn fn) {

@@ -214,6 +214,56 @@ TEST_F(EngineTest, SpecialPropertyChangingItsTweenDuringTheFirstUpdate) {
     EXPECT_EQ(target->get("z").toNumber(), 8);
 }
 
+// A special property that has left the registry (a second init while its tween runs), or that was
+// registered without a getValue or a setValue: the update fails where it reads the missing record
+// or calls the missing function. The error leaves the frame, or the add for an entry without time
+// or delay, and the rest of that frame's pass is not done; no ordinary property of that name is
+// written instead. The entry stays, and the next frame meets it again.
+TEST_F(EngineTest, SpecialPropertyMissingFromTheRegistryFailsTheUpdate) {
+    auto getValue = platform::Function::make([](const Value&, std::span<const Value> args) { return args[0].asObject()->get("w"); });
+    auto setValue = platform::Function::make([](const Value&, std::span<const Value> args) {
+        args[0].asObject()->set("w", args[1]);
+        return Value();
+    });
+    struct Case {
+        const char* what;
+        FunctionPtr getValue, setValue;
+        double time;
+        double wAfterFirstFrame;  // the value after a first frame, before a second init; NaN: no such frame
+    };
+    const Case cases[] = {
+        {"left the registry", getValue, setValue, 1, 50},
+        {"no getValue", nullptr, setValue, 1, NAN},
+        {"no setValue", getValue, nullptr, 1, NAN},
+        {"no setValue, without time", getValue, nullptr, 0, NAN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tweens::resetForTests();
+        auto target = record({{"w", 0}});
+        auto later = record({{"x", 0}});
+        Tweens::registerSpecialProperty("_w", c.getValue, c.setValue);
+        auto params = record({{"_w", 100}, {"time", c.time}, {"transition", "linear"}});
+        if (c.time == 0) {
+            EXPECT_THROW(Tweens::addTween(target, params), platform::ScriptError);
+        } else {
+            Tweens::addTween(target, params);
+        }
+        Tweens::addTween(later, record({{"x", 100}, {"time", 1}, {"transition", "linear"}}));
+        if (!std::isnan(c.wAfterFirstFrame)) {
+            frame(500);
+            EXPECT_EQ(target->get("w").toNumber(), c.wAfterFirstFrame);
+            Tweens::init();
+        }
+        const double laterBefore = later->get("x").toNumber();
+        EXPECT_THROW(frame(100), platform::ScriptError);
+        EXPECT_EQ(later->get("x").toNumber(), laterBefore);  // the pass stopped at the failure
+        EXPECT_THROW(frame(100), platform::ScriptError);
+        EXPECT_NE(Tweens::tweenAt(0), nullptr);
+        EXPECT_FALSE(target->has("_w"));
+    }
+}
+
 TEST_F(EngineTest, ImmediateTweenCompletesInsideAddTween) {
     auto target = record({{"x", 0}});
     auto onComplete = std::make_shared<Probe>();
@@ -488,9 +538,14 @@ TEST_F(EngineTest, CallbacksThatRemoveTweensDuringThePass) {
     Tweens::addTween(c, record({{"x", 1}, {"time", 1}, {"transition", "linear"}}));
     frame(500);
     EXPECT_EQ(onUpdate->calls, 1);
+    // Every tween of a and of b is gone; c's is left.
+    EXPECT_FALSE(Tweens::isTweening(a));
+    EXPECT_FALSE(Tweens::isTweening(b));
+    EXPECT_EQ(Tweens::getTweens(c), std::vector<std::string>{"x"});
     EXPECT_EQ(b->get("x").toNumber(), 0);
     EXPECT_DOUBLE_EQ(c->get("x").toNumber(), 0.5);
     frame(500);
+    EXPECT_EQ(b->get("x").toNumber(), 0);
     EXPECT_EQ(c->get("x").toNumber(), 1);
     EXPECT_EQ(Tweens::tweenListLength(), 0u);
 }
@@ -613,8 +668,10 @@ TEST_F(EngineTest, CallerCountsThatCouldNeverEnd) {
 }
 
 // A caller without time or delay gets its one update inside the add. When no call is due then (no
-// count, or a count of 0 with the linear easing), it makes none and is dropped without onComplete;
-// one whose calls are due makes them and completes.
+// count, a count of 0 with the linear easing, or endless calls whose first moment the easing does
+// not place), it makes none and is dropped without onComplete; one whose calls are due makes them
+// and completes. Endless calls that are all due at once end with onComplete and no call, as they
+// do in a frame.
 TEST_F(EngineTest, ImmediateCallerMakesTheCallsDueAndIsDropped) {
     struct Case {
         const char* what;
@@ -627,6 +684,10 @@ TEST_F(EngineTest, ImmediateCallerMakesTheCallsDueAndIsDropped) {
         {"no count, out-expo", Value(), "easeOutExpo", 0, 0},
         {"0, linear", 0, "linear", 0, 0},
         {"2, out-expo", 2, "easeOutExpo", 2, 1},
+        {"+Infinity, linear", INFINITY, "linear", 0, 0},
+        {"+Infinity, out-bounce", INFINITY, "easeOutBounce", 0, 0},
+        {"+Infinity, out-expo", INFINITY, "easeOutExpo", 0, 1},
+        {"+Infinity, in-out-elastic", INFINITY, "easeInOutElastic", 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -644,6 +705,22 @@ TEST_F(EngineTest, ImmediateCallerMakesTheCallsDueAndIsDropped) {
         EXPECT_EQ(onComplete->calls, c.completions);
         EXPECT_FALSE(Tweens::engineExists());
     }
+
+    // Endless calls over no time with every easing: only Expo and Elastic place the first call at
+    // the start, where all of them are due.
+    Tweens::init();
+    int completed = 0;
+    for (const std::string& name : Tweens::transitionNames()) {
+        auto onUpdate = std::make_shared<Probe>();
+        auto onComplete = std::make_shared<Probe>();
+        Tweens::addCaller(record(), record({{"count", INFINITY}, {"time", 0}, {"transition", name},
+                                            {"onUpdate", probe(onUpdate)}, {"onComplete", probe(onComplete)}}));
+        const bool allDue = name.find("expo") != std::string::npos || name.find("elastic") != std::string::npos;
+        EXPECT_EQ(onUpdate->calls, 0) << name;
+        EXPECT_EQ(onComplete->calls, allDue ? 1 : 0) << name;
+        completed += onComplete->calls;
+    }
+    EXPECT_EQ(completed, 8);
 }
 
 // A script easing is called on the record: a tween's with (t, b, c, d, transitionParams), a

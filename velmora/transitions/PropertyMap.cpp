@@ -91,6 +91,7 @@ PropertyExtras* PropertyMap::extrasOf(const TweenProperty& property) {
 }
 
 TweenProperty& PropertyMap::append(uint32_t nameId) {
+    ++version_;
     if (!spilled_ && size_ == kInline) {
         auto& records = spill().records;
         records.assign(inline_, inline_ + kInline);
@@ -166,6 +167,7 @@ bool PropertyMap::remove(std::string_view name) {
 }
 
 void PropertyMap::removeAt(size_t i) {
+    ++version_;
     const TweenProperty removed = at(i);
     if (spilled_) {
         spill_->records.erase(spill_->records.begin() + static_cast<std::ptrdiff_t>(i));
@@ -173,10 +175,16 @@ void PropertyMap::removeAt(size_t i) {
         std::copy(inline_ + i + 1, inline_ + size_, inline_ + i);
         --size_;
     }
+    // A walk past the record goes on from the record after the one it visited last.
+    for (Walk* walk = walks_; walk; walk = walk->outer_)
+        if (&walk->map_ == this && i < walk->next_) --walk->next_;
     if (removed.hasExtras) dropExtras(removed.nameId);
 }
 
 void PropertyMap::clear() {
+    ++version_;
+    for (Walk* walk = walks_; walk; walk = walk->outer_)
+        if (&walk->map_ == this) walk->next_ = 0;
     size_ = 0;
     spilled_ = false;
     spill_.reset();

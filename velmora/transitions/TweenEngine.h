@@ -48,9 +48,28 @@ struct EngineState {
     int keepDepth = 0;
     std::vector<platform::ObjectPtr> kept;
     std::vector<std::shared_ptr<TweenListObj>> unsettled;
+    int nesting = 0;  // levels taken by Nesting
 };
 
 EngineState& engine();
+
+// Users' code that the engine runs may call the engine again, which runs users' code again, and so
+// on without end. Every public operation that runs users' code takes one level on its way in;
+// beyond kMax levels it fails instead, before it changes anything, as a stack overflow fails: the
+// error reaches the callback's onError or the trace like any other, and the thread's stack is never
+// exhausted. A level of the deepest chain costs at most a few KB of stack in the sanitizer build
+// (the engine's README has the figures): 1,000 of them stay well inside the default 8 MB.
+struct Nesting {
+    static constexpr int kMax = 1000;
+    Nesting() {
+        if (engine().nesting >= kMax) overflow();
+        ++engine().nesting;
+    }
+    ~Nesting() { --engine().nesting; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    [[noreturn]] static void overflow();
+};
 
 // Releases the object now, or at the end of the outermost Tweens::KeepUntilIdle under way.
 void letGo(platform::ObjectPtr object);

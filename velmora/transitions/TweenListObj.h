@@ -128,8 +128,35 @@ public:
     std::span<TweenProperty> plainInlineRecords() {
         return hasBlock_ ? std::span<TweenProperty>() : std::span<TweenProperty>(inline_, size_);
     }
+    // Changes whenever a record is added or removed: a walk that finds it unchanged after a step
+    // knows that the records are where they were.
+    uint32_t version() const { return version_; }
+
+    // A walk over the records in their order that users' code run during a step (a C++ target's
+    // setter, a special property, an easing) cannot throw off when it changes the map: a record
+    // removed before the walk reaches it is not visited, every other record is, once, and records
+    // added meanwhile come last. The map keeps the walks under way up to date as it removes
+    // records; a walk lasts as long as its scope.
+    class Walk {
+    public:
+        explicit Walk(PropertyMap& map) : map_(map), outer_(walks_) { walks_ = this; }
+        ~Walk() { walks_ = outer_; }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+        // The next record, or null after the last. The pointer is valid until the map changes.
+        TweenProperty* next() { return next_ < map_.size() ? &map_.at(next_++) : nullptr; }
+
+    private:
+        friend class PropertyMap;
+        PropertyMap& map_;
+        size_t next_ = 0;  // the position of the next record to visit
+        Walk* outer_;
+    };
 
 private:
+    // The walks under way, innermost first (the engine runs on one thread).
+    static inline Walk* walks_ = nullptr;
+
     struct Spill {
         std::vector<TweenProperty> records;  // all of them, once there are more than kInline
         std::vector<PropertyExtras> extras;
@@ -142,7 +169,8 @@ private:
     void dropExtras(uint32_t nameId);
 
     TweenProperty inline_[kInline];
-    uint32_t size_ = 0;
+    uint32_t version_ = 0;
+    uint8_t size_ = 0;  // of the records inside the map
     bool spilled_ = false;
     // Whether spill_ has been made. The frame pass reads this rather than spill_, which lies past
     // the cache lines that it reads of a tween record.

@@ -49,10 +49,15 @@ public:
     // of objects). Returns false when the target tests false. Fails (ScriptError) without a
     // parameter record, when there is no first target to check the properties on, for a
     // "transition" that is neither a name nor a function, and for a callback or argument list
-    // of the wrong type.
-    static bool addTween(const platform::Value& target = nullptr, const platform::Value& parameters = nullptr);
+    // of the wrong type. Like every operation that runs users' code, it also fails, with a
+    // StackOverflowError, when calls into the engine from that code are nested more than 1,000
+    // deep.
+    //
+    // The operations that run users' code take their arguments as values of their own: that code
+    // may free what the caller passed.
+    static bool addTween(platform::Value target = nullptr, platform::Value parameters = nullptr);
     // Adds a caller: its onUpdate runs `count` times spread over `time` by its easing.
-    static bool addCaller(const platform::Value& target = nullptr, const platform::Value& parameters = nullptr);
+    static bool addCaller(platform::Value target = nullptr, platform::Value parameters = nullptr);
 
     // --- Control and queries ---
     // The further arguments name properties; anything that is not a string is ignored.
@@ -71,7 +76,7 @@ public:
         const platform::Value list[] = {platform::Value(names)..., platform::Value()};
         return resumeTweensIn(target, std::span<const platform::Value>(list, sizeof...(Names)));
     }
-    static bool removeTweensIn(const platform::Value& target, std::span<const platform::Value> names);
+    static bool removeTweensIn(platform::Value target, std::span<const platform::Value> names);
     static bool pauseTweensIn(const platform::Value& target, std::span<const platform::Value> names);
     static bool resumeTweensIn(const platform::Value& target, std::span<const platform::Value> names);
     static bool removeAllTweens();
@@ -102,7 +107,7 @@ public:
     // The overwrite step: older tweens of the target whose time windows overlap
     // [timeStart, timeComplete] lose the properties named in `properties`, in list order. Fails
     // (ScriptError) while the engine is stopped.
-    static bool removeTweensByTime(const platform::Value& scope, const PropertyMap& properties, double timeStart,
+    static bool removeTweensByTime(platform::Value scope, const PropertyMap& properties, double timeStart,
                                    double timeComplete);
 
     // --- Errors ---

@@ -2,7 +2,7 @@
 // older ones.
 #include <algorithm>
 #include <cmath>
-#include <memory_resource>
+#include <memory>
 
 #include "velmora/transitions/TweenEngine.h"
 
@@ -123,7 +123,7 @@ void copyCallbacks(TweenListObj& tween, const TweenParameters& p) {
 }
 
 // The targets of an add: a copy of the elements of a list (callbacks may change the list while
-// the add runs), or the one target itself, without a copy.
+// the add runs), or the one target, which the add holds as its own argument.
 class TargetList {
 public:
     explicit TargetList(const Value& target) : all_(&target, 1) {
@@ -162,9 +162,8 @@ struct PendingProperty {
     Value modifierParameters;
     const std::string& name() const { return PropertyNames::name(nameId); }
 };
-using PendingProperties = std::pmr::vector<PendingProperty>;
 
-void setPending(PendingProperties& pending, std::string_view name, Value valueComplete, Value arrayIndex) {
+void setPending(std::vector<PendingProperty>& pending, std::string_view name, Value valueComplete, Value arrayIndex) {
     const uint32_t nameId = PropertyNames::intern(name);
     for (auto& p : pending) {
         if (p.nameId == nameId) {
@@ -181,6 +180,67 @@ void setPending(PendingProperties& pending, std::string_view name, Value valueCo
     pending.push_back(std::move(property));
 }
 
+// What an add reads from its parameters before it makes the records. It lives apart from the add's
+// stack frame: users' code that an add runs (an immediate entry's callbacks, onOverwrite, a
+// splitter, a parameter record's get) may add again, and every level of such a chain would
+// otherwise carry all of it on the stack.
+struct AddWork {
+    TweenParameters params;
+    std::vector<PendingProperty> pending;
+    struct ModifierUse {
+        uint32_t nameId;
+        Value parameters;
+        FunctionPtr function;
+    };
+    std::vector<ModifierUse> modifierUses;
+    Value count, waitFrames;  // a caller's
+    // Read from the parameters once for all targets.
+    FunctionPtr easing;
+    double time = 0, delay = 0;
+    bool useFrames = false, immediate = false;
+    Value transitionParams;
+
+    // Lets go of what the parameters held, keeping the vectors' capacity.
+    void clear() {
+        std::destroy_at(&params);
+        std::construct_at(&params);
+        pending.clear();
+        modifierUses.clear();
+        count = waitFrames = transitionParams = Value();
+        easing = nullptr;
+    }
+
+    void readTiming() {
+        easing = resolveTransition(params.transition);
+        time = timeValue(params.time);
+        delay = timeValue(params.delay);
+        immediate = time == 0 && delay == 0;
+        useFrames = Value(true).looseEquals(params.useFrames);
+        transitionParams = nullIfUndefined(params.transitionParams);
+    }
+};
+
+// The work of one add. One spare is kept with its capacity, so that an add that is not nested in
+// another allocates none of it.
+class AddWorkSpace {
+public:
+    AddWorkSpace() : work_(spare() ? std::move(spare()) : std::make_unique<AddWork>()) {}
+    ~AddWorkSpace() {
+        work_->clear();
+        if (!spare()) spare() = std::move(work_);
+    }
+    AddWorkSpace(const AddWorkSpace&) = delete;
+    AddWorkSpace& operator=(const AddWorkSpace&) = delete;
+    AddWork& operator*() const { return *work_; }
+
+private:
+    static std::unique_ptr<AddWork>& spare() {
+        static std::unique_ptr<AddWork> work;
+        return work;
+    }
+    std::unique_ptr<AddWork> work_;
+};
+
 }  // namespace
 
 ListPtr internal::callForList(const FunctionPtr& fn, const Value& receiver, std::initializer_list<Value> args, const char* what) {
@@ -193,7 +253,9 @@ ListPtr internal::callForList(const FunctionPtr& fn, const Value& receiver, std:
 
 // --- Adding ---
 
-// What addTween and addCaller share: the start, and the records made for the targets.
+// What addTween and addCaller share: the start, and the records made for the targets. The steps
+// that run users' code while they hold much stack are out of line, so that their frames are gone
+// when an immediate entry gets its update.
 struct Tweens::Adding {
     // Without a parameter object the add fails as a read of null fails.
     static void requireParameters(const Value& parameters, const char* call) {
@@ -205,99 +267,76 @@ struct Tweens::Adding {
         if (!e.inited) init();
         if (!e.engineExists || !e.controller) Tweens::startEngine();
     }
-    // Appends a record for every target, set up by `setUp`; a record without time or delay is
-    // applied at once and its slot emptied.
+    [[gnu::noinline]] static void collectTween(AddWork& work, const TargetList& targets, const Value& parameters);
+    [[gnu::noinline]] static void collectCaller(AddWork& work, const Value& parameters);
+    // Makes the record for one target, sets it up with `setUp` and appends it.
     template <class SetUp>
-    static void appendForEachTarget(const TargetList& targets, const TweenParameters& params, SetUp&& setUp) {
-        const FunctionPtr easing = resolveTransition(params.transition);
-        const double time = timeValue(params.time);
-        const double delay = timeValue(params.delay);
-        const bool immediate = time == 0 && delay == 0;
-        const bool useFrames = Value(true).looseEquals(params.useFrames);
-        const Value transitionParams = nullIfUndefined(params.transitionParams);
+    [[gnu::noinline]] static std::shared_ptr<TweenListObj> appendRecord(const Value& target, const AddWork& work,
+                                                                      const SetUp& setUp) {
+        const Times times = tweenTimes(work.useFrames, work.time, work.delay);
+        auto record = TweenListObj::make(target, times.start, times.end, work.useFrames, work.easing, work.transitionParams);
+        copyCallbacks(*record, work.params);
+        setUp(*record);
+        appendTween(record);
+        return record;
+    }
+    // Appends a record for every target; a record without time or delay is applied at once and
+    // its slot emptied.
+    template <class SetUp>
+    static void appendForEachTarget(const TargetList& targets, AddWork& work, const SetUp& setUp) {
+        work.readTiming();
         for (size_t ti = 0; ti < targets.size(); ++ti) {
-            const Times times = tweenTimes(useFrames, time, delay);
-            auto record = TweenListObj::make(targets[ti], times.start, times.end, useFrames, easing, transitionParams);
-            copyCallbacks(*record, params);
-            setUp(*record);
-            appendTween(record);
-            if (immediate) {
-                updateTweenByIndex(static_cast<double>(engine().list.length() - 1));
-                // Its slot counts as empty from now on, and the next pass takes it out. (Its
-                // callbacks may have raised frame events whose passes moved it to another slot,
-                // or stopped the engine.)
-                unlist(*record);
-            }
+            const std::shared_ptr<TweenListObj> record = appendRecord(targets[ti], work, setUp);
+            if (!work.immediate) continue;
+            updateTweenByIndex(static_cast<double>(engine().list.length() - 1));
+            // Its slot counts as empty from now on, and the next pass takes it out. (Its callbacks
+            // may have raised frame events whose passes moved it to another slot, or stopped the
+            // engine.)
+            unlist(*record);
         }
     }
 };
 
-bool Tweens::addTween(const Value& target, const Value& parameters) {
-    [[maybe_unused]] const CheckListOnExit check;
-    if (!target.truthy()) return false;
-    Adding::requireParameters(parameters, "addTween");  // before anything changes
-    const TargetList targets(target);
-    platform::ObjectPtr p = parameters.isObject() ? TweenListObj::makePropertiesChain(parameters.asObject())
-                                                  : platform::Record::make();
-    auto& e = engine();
-    Adding::startEngine();
+namespace {
 
-    // One walk over the keys: reserved ones configure the tween, the others name properties.
-    TweenParameters params;
-    // The usual few properties are collected without an allocation.
-    std::byte buffer[1024];
-    std::pmr::monotonic_buffer_resource arena(buffer, sizeof buffer);
-    PendingProperties pending(&arena);
-    struct ModifierUse {
-        uint32_t nameId;
-        Value parameters;
-        FunctionPtr function;
-    };
-    std::pmr::vector<ModifierUse> modifierUses(&arena);
-    for (const std::string& key : p->keys()) {
-        Value value = p->get(key);
-        if (ParameterField field = reservedField(key)) {
-            params.*field = std::move(value);
-            continue;
-        }
-        if (key == "base") continue;  // resolved by the chain; never a property
-        if (auto splitter = e.splitters.empty() ? nullptr : lookup(e.splitters, key)) {
-            ListPtr parts = callForList(splitter->splitValues, Value(splitter), {value, Value(splitter->parameters)},
-                                        "a splitter's splitValues");
-            for (const Value& part : std::vector<Value>(parts->items)) {
-                Value partName = readByName(part, "name");
-                auto inner = lookup(e.splitters, partName.toString());
-                if (inner && partName.isString()) {
-                    ListPtr innerParts = callForList(inner->splitValues, Value(inner),
-                                                     {readByName(part, "value"), Value(inner->parameters)},
-                                                     "a splitter's splitValues");
-                    for (const Value& innerPart : std::vector<Value>(innerParts->items))
-                        setPending(pending, readByName(innerPart, "name").toString(), readByName(innerPart, "value"),
-                                   readByName(innerPart, "arrayIndex"));
-                } else {
-                    setPending(pending, partName.toString(), readByName(part, "value"), readByName(part, "arrayIndex"));
-                }
-            }
-        } else if (auto modifier = e.modifiers.empty() ? nullptr : lookup(e.modifiers, key)) {
-            ListPtr uses = callForList(modifier->modifyValues, Value(modifier), {value}, "a modifier's modifyValues");
-            for (const Value& use : std::vector<Value>(uses->items)) {
-                const uint32_t nameId = PropertyNames::intern(readByName(use, "name").toString());
-                auto it = std::find_if(modifierUses.begin(), modifierUses.end(), [&](const ModifierUse& m) { return m.nameId == nameId; });
-                ModifierUse entry{nameId, readByName(use, "parameters"), modifier->getValue};
-                if (it != modifierUses.end())
-                    *it = std::move(entry);
-                else
-                    modifierUses.push_back(std::move(entry));
-            }
-        } else {
-            setPending(pending, key, std::move(value), Value());
-        }
+// Adds the parts that a splitter makes of the value. A part that another splitter names is split
+// by that one in turn: two levels deep, no further.
+[[gnu::noinline]] void splitInto(std::vector<PendingProperty>& pending, const std::shared_ptr<SpecialPropertySplitter>& splitter,
+                                 const Value& value, bool splitParts) {
+    ListPtr parts = callForList(splitter->splitValues, Value(splitter), {value, Value(splitter->parameters)},
+                                "a splitter's splitValues");
+    for (const Value& part : std::vector<Value>(parts->items)) {
+        const Value partName = readByName(part, "name");
+        auto inner = splitParts && partName.isString() ? lookup(engine().splitters, partName.asString()) : nullptr;
+        if (inner)
+            splitInto(pending, inner, readByName(part, "value"), false);
+        else
+            setPending(pending, partName.toString(), readByName(part, "value"), readByName(part, "arrayIndex"));
     }
+}
 
-    // A property that the first target does not have is reported, and tweened all the same. With
-    // no first target to read (a null or undefined first element, or an empty list) the add fails
-    // as a read of null fails, after the engine has started, and adds nothing.
-    for (auto& property : pending) {
+// Notes the properties that a modifier modifies; a later use of a name replaces an earlier one.
+[[gnu::noinline]] void modifyInto(AddWork& work, const std::shared_ptr<SpecialPropertyModifier>& modifier, const Value& value) {
+    ListPtr uses = callForList(modifier->modifyValues, Value(modifier), {value}, "a modifier's modifyValues");
+    for (const Value& use : std::vector<Value>(uses->items)) {
+        const uint32_t nameId = PropertyNames::intern(readByName(use, "name").toString());
+        auto it = std::find_if(work.modifierUses.begin(), work.modifierUses.end(),
+                               [&](const AddWork::ModifierUse& m) { return m.nameId == nameId; });
+        AddWork::ModifierUse entry{nameId, readByName(use, "parameters"), modifier->getValue};
+        if (it != work.modifierUses.end())
+            *it = std::move(entry);
+        else
+            work.modifierUses.push_back(std::move(entry));
+    }
+}
+
+// A property that the first target does not have is reported, and tweened all the same. With no
+// first target to read (a null or undefined first element, or an empty list) the add fails as a
+// read of null fails, after the engine has started, and adds nothing. Then the modifiers go to the
+// properties they name.
+[[gnu::noinline]] void checkProperties(AddWork& work, const TargetList& targets) {
+    auto& e = engine();
+    for (auto& property : work.pending) {
         if (!e.specialProperties.empty() && lookup(e.specialProperties, property.name())) {
             property.isSpecialProperty = true;
             continue;
@@ -306,19 +345,63 @@ bool Tweens::addTween(const Value& target, const Value& parameters) {
             throw platform::ScriptError("TypeError: the property '" + property.name() +
                                         "' cannot be read from the first target, which is null.");
         if (readByName(targets.front(), property.name()).isNullish())
-            printError("The property '" + property.name() + "' doesn't seem to be a normal object property of " +
-                       targets.front().toString() + " or a registered special property.");
+            Tweens::printError("The property '" + property.name() + "' doesn't seem to be a normal object property of " +
+                               targets.front().toString() + " or a registered special property.");
     }
-    for (const auto& use : modifierUses) {
-        for (auto& property : pending) {
+    for (const auto& use : work.modifierUses) {
+        for (auto& property : work.pending) {
             if (property.nameId != use.nameId) continue;
             property.modifierParameters = use.parameters;
             property.modifierFunction = use.function;
         }
     }
+}
 
-    Adding::appendForEachTarget(targets, params, [&](TweenListObj& tween) {
-        for (const auto& property : pending)
+}  // namespace
+
+// The "base" chain, the start of the engine, and one walk over the keys: reserved ones configure
+// the tween, the others name properties.
+void Tweens::Adding::collectTween(AddWork& work, const TargetList& targets, const Value& parameters) {
+    platform::ObjectPtr p = parameters.isObject() ? TweenListObj::makePropertiesChain(parameters.asObject())
+                                                  : platform::Record::make();
+    auto& e = engine();
+    startEngine();
+    for (const std::string& key : p->keys()) {
+        Value value = p->get(key);
+        if (ParameterField field = reservedField(key)) {
+            work.params.*field = std::move(value);
+            continue;
+        }
+        if (key == "base") continue;  // resolved by the chain; never a property
+        if (auto splitter = e.splitters.empty() ? nullptr : lookup(e.splitters, key))
+            splitInto(work.pending, splitter, value, true);
+        else if (auto modifier = e.modifiers.empty() ? nullptr : lookup(e.modifiers, key))
+            modifyInto(work, modifier, value);
+        else
+            setPending(work.pending, key, std::move(value), Value());
+    }
+    checkProperties(work, targets);
+}
+
+void Tweens::Adding::collectCaller(AddWork& work, const Value& parameters) {
+    platform::ObjectPtr p = parameters.isObject() ? parameters.asObject() : platform::Record::make();
+    for (const auto& k : kReservedKeys) work.params.*(k.field) = p->get(k.name);
+    work.count = p->get("count");
+    work.waitFrames = p->get("waitFrames");
+}
+
+bool Tweens::addTween(Value target, Value parameters) {
+    [[maybe_unused]] const CheckListOnExit check;
+    if (!target.truthy()) return false;
+    const Nesting nesting;
+    Adding::requireParameters(parameters, "addTween");  // before anything changes
+    const TargetList targets(target);
+    const AddWorkSpace space;
+    AddWork& work = *space;
+    Adding::collectTween(work, targets, parameters);
+    Adding::appendForEachTarget(targets, work, [&work](TweenListObj& tween) {
+        const TweenParameters& params = work.params;
+        for (const auto& property : work.pending)
             tween.properties.set(property.nameId, kNaN, property.valueComplete.toNumber(), property.valueComplete,
                                  property.arrayIndex.toNumber(), property.isSpecialProperty, property.modifierFunction,
                                  property.modifierParameters);
@@ -330,29 +413,29 @@ bool Tweens::addTween(const Value& target, const Value& parameters) {
     return true;
 }
 
-bool Tweens::addCaller(const Value& target, const Value& parameters) {
+bool Tweens::addCaller(Value target, Value parameters) {
     [[maybe_unused]] const CheckListOnExit check;
     if (!target.truthy()) return false;
+    const Nesting nesting;
     const TargetList targets(target);
     Adding::startEngine();
     Adding::requireParameters(parameters, "addCaller");  // at its first read, the engine started
-    platform::ObjectPtr p = parameters.isObject() ? parameters.asObject() : platform::Record::make();
-    TweenParameters params;
-    for (const auto& k : kReservedKeys) params.*(k.field) = p->get(k.name);
-    const Value count = p->get("count");
-    const Value waitFrames = p->get("waitFrames");
-    Adding::appendForEachTarget(targets, params, [&](TweenListObj& caller) {
+    const AddWorkSpace space;
+    AddWork& work = *space;
+    Adding::collectCaller(work, parameters);
+    Adding::appendForEachTarget(targets, work, [&work](TweenListObj& caller) {
         caller.isCaller = true;
-        caller.extrasForWrite().count = count.toNumber();
-        caller.waitFrames = waitFrames.truthy();
+        caller.extrasForWrite().count = work.count.toNumber();
+        caller.waitFrames = work.waitFrames.truthy();
     });
     return true;
 }
 
 // --- Overwrite ---
 
-bool Tweens::removeTweensByTime(const Value& scope, const PropertyMap& properties, double timeStart, double timeComplete) {
+bool Tweens::removeTweensByTime(Value scope, const PropertyMap& properties, double timeStart, double timeComplete) {
     [[maybe_unused]] const CheckListOnExit check;
+    const Nesting nesting;
     auto& e = engine();
     if (!e.listExists) throw platform::ScriptError("TypeError: the overwrite step reads the tween list, which is null while the engine is stopped.");
 

@@ -51,11 +51,8 @@ bool Tweens::updateCaller(Update& update) {
     TweenListObj& tween = update.tween;
     TweenExtras& x = tween.extrasForWrite();
     const double cTime = update.cTime;
-    if (x.count == std::numeric_limits<double>::infinity() && !tween.waitFrames) {
-        // Every one of endless calls would be due at once, and catching up would never end:
-        // the caller makes no call and ends when its time is up.
-        return cTime >= tween.timeComplete;
-    }
+    // Endless calls (+Infinity) that catch up one after another: each is due at the same moment.
+    const bool endless = x.count == std::numeric_limits<double>::infinity() && !tween.waitFrames;
     double nv;
     do {
         const double span = tween.timeComplete - tween.timeStart;
@@ -65,6 +62,9 @@ bool Tweens::updateCaller(Update& update) {
         // that gives a number would make a call due again and again in this one update.
         nv = std::isnan(t) ? kNaN : update.ease(t, tween.timeStart, span, span, nullptr);
         if (cTime >= nv) {
+            // Once one of endless calls is due, catching up would never end: the caller makes no
+            // call and ends when its time is up.
+            if (endless) return cTime >= tween.timeComplete;
             update.fire(&TweenExtras::onUpdate, &TweenExtras::onUpdateParams, &TweenExtras::onUpdateScope, "onUpdate");
             x.timesCalled += 1;
             if (x.timesCalled >= x.count) return true;

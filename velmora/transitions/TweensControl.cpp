@@ -25,6 +25,14 @@ void letGo(platform::ObjectPtr object) {
     if (object && e.keepDepth > 0) e.kept.push_back(std::move(object));
 }
 
+void Nesting::overflow() {
+    // The error's stack-trace text says the same, so that the trace shows it where it shows an
+    // error's stack.
+    const std::string message =
+        "StackOverflowError: calls into the tween engine are nested more than " + std::to_string(kMax) + " deep.";
+    throw platform::ScriptError(message, message);
+}
+
 #ifndef NDEBUG
 CheckListOnExit::~CheckListOnExit() {
     const std::string breach = Tweens::listInvariantBreach();
@@ -132,9 +140,11 @@ bool Tweens::affectTweens(bool (*operation)(double), const Value& target, const 
     return affected;
 }
 
-bool Tweens::removeTweensIn(const Value& target, std::span<const Value> names) {
+bool Tweens::removeTweensIn(Value target, std::span<const Value> givenNames) {
     [[maybe_unused]] const CheckListOnExit check;
+    const Nesting nesting;
     auto& e = engine();
+    const std::vector<Value> names(givenNames.begin(), givenNames.end());  // a splitter may free what the span shows
     std::vector<std::string> list;
     for (const Value& n : names) {
         if (!n.isString() || std::find(list.begin(), list.end(), n.asString()) != list.end()) continue;
@@ -307,7 +317,8 @@ Tweens::KeepUntilIdle::~KeepUntilIdle() {
 }
 
 std::string Tweens::listInvariantBreach() {
-    // Allocates nothing, so that it may run after every frame of a build with assertions.
+    // Allocates nothing, and takes time linear in the length of the list, so that it may run after
+    // every frame of a build with assertions, and after each tween that pauseTweens pauses.
     auto& e = engine();
     if (!e.listExists && e.list.length() > 0) return "the engine has no list, yet slots hold records";
     size_t listed = 0;
@@ -318,8 +329,16 @@ std::string Tweens::listInvariantBreach() {
         // Slots keep the order of the appends: a record in two slots breaks it too.
         if (before && !(before->listOrder_ < tween->listOrder_)) return "the slots are out of list order";
         before = tween;
-        if (tween->listed_) ++listed;
+        if (!tween->listed_) continue;
+        ++listed;
+        // Linked: its neighbours in its target's chain point back at it, and the chain starts with
+        // it when it has none before it.
+        const TweenListObj *prev = tween->indexPrev_, *next = tween->indexNext_;
+        if (!(prev ? prev->indexNext_ == tween : e.index.head(TweenIndex::keyOf(*tween)) == tween) ||
+            (next && next->indexPrev_ != tween))
+            return "a listed record is not linked under its target";
     }
+    // Every chain, from its start: as many records as are listed, each of them listed.
     size_t linked = 0;
     const char* breach = nullptr;
     e.index.forEachChain([&](const void* key, const TweenListObj* head) {
@@ -333,14 +352,6 @@ std::string Tweens::listInvariantBreach() {
     });
     if (breach) return breach;
     if (linked != listed) return "a listed record is not linked in the index";
-    // As many linked as listed, all distinct: each listed record must be one of them.
-    for (size_t i = 0; i < e.list.length(); ++i) {
-        const TweenListObj* tween = e.list.slot(i).get();
-        if (!tween || !tween->listed_) continue;
-        const TweenListObj* t = e.index.head(TweenIndex::keyOf(*tween));
-        while (t && t != tween) t = t->indexNext_;
-        if (!t) return "a listed record is not linked under its target";
-    }
     return {};
 }
 

@@ -1,5 +1,6 @@
 // The engine loop: starting and stopping, the frame pass over the tween list, and the update of
 // one tween (a caller's calls are in TweensCallers.cpp).
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <type_traits>
@@ -87,6 +88,7 @@ void Tweens::stopEngine() {
 
 void Tweens::onEnterFrame(platform::Event&) {
     [[maybe_unused]] const CheckListOnExit check;
+    const Nesting nesting;
     updateTime();
     updateFrame();
     // A frame event raised from inside a pass (by a callback) never stops the engine under it.
@@ -105,9 +107,8 @@ namespace {
 
 // The values of the given ordinary properties of a tween at time t of duration d, written with a
 // native easing. The pass's lean update and the full update both write through writeEasedValues.
-// Runs none of its users' code but a C++ target's setter, which may change the property map: the
-// records inside the tween (a span of them) stay where they are, but those of a map with records
-// beside it may move, so each of these is found again by its position after the write before it.
+// It runs none of its users' code but a C++ target's setter, which may change the property map:
+// the records are walked as the map holds them when the walk reaches each (PropertyMap::Walk).
 template <bool Rounded, class Equation>
 inline void writeEasedValue(const TweenListObj& tween, TweenProperty& p, platform::Object* target, Equation equation,
                             const Value& params, double t, double d) {
@@ -116,14 +117,32 @@ inline void writeEasedValue(const TweenListObj& tween, TweenProperty& p, platfor
     writeNumber(tween, target, p, nv);
 }
 
+// The rest of a walk over the records inside a tween that a write threw off by changing the map:
+// the records other than the one written.
+template <bool Rounded, class Equation>
+[[gnu::noinline]] void writeTheRest(TweenListObj& tween, uint32_t written, platform::Object* target, Equation equation,
+                                    const Value& params, double t, double d) {
+    PropertyMap::Walk walk(tween.properties);
+    while (TweenProperty* p = walk.next())
+        if (p->nameId != written) writeEasedValue<Rounded>(tween, *p, target, equation, params, t, d);
+}
+
 template <bool Rounded, class Records, class Equation>
-inline void writeEasedValuesWith(const TweenListObj& tween, Records& records, platform::Object* target, Equation equation,
+inline void writeEasedValuesWith(TweenListObj& tween, Records& records, platform::Object* target, Equation equation,
                                  const Value& params, double t, double d) {
     if constexpr (std::is_same_v<Records, PropertyMap>) {
-        for (size_t k = 0; k < records.size(); ++k)
-            writeEasedValue<Rounded>(tween, records.at(k), target, equation, params, t, d);
+        PropertyMap::Walk walk(records);
+        while (TweenProperty* p = walk.next()) writeEasedValue<Rounded>(tween, *p, target, equation, params, t, d);
     } else {
-        for (TweenProperty& p : records) writeEasedValue<Rounded>(tween, p, target, equation, params, t, d);
+        // The one or two records inside the tween are written by position, unless the first write
+        // changes the map: then the rest is walked as the map holds it.
+        static_assert(PropertyMap::kInline == 2, "a tween holds one or two records inside itself");
+        if (records.empty()) return;
+        const uint32_t version = tween.properties.version(), first = records[0].nameId;
+        writeEasedValue<Rounded>(tween, records[0], target, equation, params, t, d);
+        if (tween.properties.version() != version) [[unlikely]]
+            return writeTheRest<Rounded>(tween, first, target, equation, params, t, d);
+        if (records.size() == 2) writeEasedValue<Rounded>(tween, records[1], target, equation, params, t, d);
     }
 }
 
@@ -144,6 +163,23 @@ inline void writeEasedValues(TweenListObj& tween, Records& records, platform::Ob
         else
             writeEasedValuesWith<false>(tween, records, target, equation, params, t, d);
     }
+}
+
+// The registry's record of a special property that a tween's update reads. One that has left the
+// registry fails as a read of null fails, and a function that it lacks as a call of null fails:
+// the error leaves the update, and no ordinary property of that name is written instead.
+std::shared_ptr<SpecialProperty> registeredSpecialProperty(const std::string& name) {
+    auto special = lookup(engine().specialProperties, name);
+    if (!special)
+        throw platform::ScriptError("TypeError: the special property '" + name + "' is no longer registered: its record is null.");
+    return special;
+}
+
+FunctionPtr specialPropertyFunction(const FunctionPtr& function, const std::string& name, const char* which) {
+    if (!function)
+        throw platform::ScriptError(std::string("TypeError: the ") + which + " of the special property '" + name +
+                                    "' is not a function.");
+    return function;
 }
 
 inline bool onlyOrdinaryProperties(const PropertyMap& properties) {
@@ -228,9 +264,9 @@ bool Tweens::updateTweenByIndex(double index) {
 }
 
 void Tweens::Update::readStartValues() {
-    auto& e = engine();
-    for (size_t k = 0; k < tween.properties.size(); ++k) {
-        TweenProperty& property = tween.properties.at(k);
+    PropertyMap::Walk walk(tween.properties);
+    while (TweenProperty* current = walk.next()) {
+        TweenProperty& property = *current;
         if (!property.isSpecialProperty) {
             // A C++ target's getter may change the map: the record is found again after the read.
             const uint32_t nameId = property.nameId;
@@ -246,17 +282,16 @@ void Tweens::Update::readStartValues() {
         const Value extra = x ? x->extraRecord() : Value(platform::Record::make());
         const Value originalValueComplete = x ? x->originalValueComplete : Value(property.valueComplete);
         auto record = [&]() { return x ? tween.properties.findRecord(recordId) : tween.properties.findName(nameId); };
-        std::shared_ptr<SpecialProperty> special = lookup(e.specialProperties, property.name());
-        double pv = special ? kNaN : readNumber(tween, target, property);
-        if (special) {
-            Value receiver(special);
-            if (special->preProcess) {
-                const double valueComplete =
-                    callNumber(special->preProcess, receiver, {keepTarget, Value(special->parameters), originalValueComplete, extra});
-                if (auto* r = record()) r->valueComplete = valueComplete;
-            }
-            if (special->getValue) pv = callNumber(special->getValue, receiver, {keepTarget, Value(special->parameters), extra});
+        const std::string& name = property.name();
+        const std::shared_ptr<SpecialProperty> special = registeredSpecialProperty(name);
+        const Value receiver(special);
+        if (special->preProcess) {
+            const double valueComplete =
+                callNumber(special->preProcess, receiver, {keepTarget, Value(special->parameters), originalValueComplete, extra});
+            if (auto* r = record()) r->valueComplete = valueComplete;
         }
+        const FunctionPtr getValue = specialPropertyFunction(special->getValue, name, "getValue");
+        const double pv = callNumber(getValue, receiver, {keepTarget, Value(special->parameters), extra});
         if (auto* r = record()) r->valueStart = std::isnan(pv) ? r->valueComplete : pv;
     }
 }
@@ -267,19 +302,18 @@ void Tweens::Update::writeValues(bool isOver) {
     if (!isOver)
         return writeEasedValues(tween, tween.properties, target, equation, tween.transitionParams(), cTime - tween.timeStart,
                                 tween.timeComplete - tween.timeStart);
-    for (size_t k = 0; k < tween.properties.size(); ++k) {  // by position: see writeEasedValuesWith
-        TweenProperty& p = tween.properties.at(k);
-        writeNumber(tween, target, p, tween.rounded ? std::floor(p.valueComplete + 0.5) : p.valueComplete);
-    }
+    PropertyMap::Walk walk(tween.properties);
+    while (TweenProperty* p = walk.next())
+        writeNumber(tween, target, *p, tween.rounded ? std::floor(p->valueComplete + 0.5) : p->valueComplete);
 }
 
 // Users' code runs for some property: each record is read from a copy, since that code may change
 // the map.
 void Tweens::Update::writeScriptedValues(bool isOver) {
     arm();
-    auto& e = engine();
-    for (size_t k = 0; k < tween.properties.size(); ++k) {
-        TweenProperty p = tween.properties.at(k);
+    PropertyMap::Walk walk(tween.properties);
+    while (const TweenProperty* record = walk.next()) {
+        TweenProperty p = *record;
         const PropertyExtras* x = tween.properties.extrasOf(p);
         const Value params = tween.transitionParams();
         const double t = cTime - tween.timeStart;
@@ -306,13 +340,12 @@ void Tweens::Update::writeScriptedValues(bool isOver) {
             nv = ease(t, p.valueStart, p.valueComplete - p.valueStart, d, &params);
         }
         if (tween.rounded) nv = std::floor(nv + 0.5);
-        std::shared_ptr<SpecialProperty> special = p.isSpecialProperty ? lookup(e.specialProperties, p.name()) : nullptr;
-        if (special) {
-            if (special->setValue) {
-                x = tween.properties.extrasOf(p);
-                const Value args[] = {keepTarget, nv, Value(special->parameters), x ? x->extraRecord() : Value(platform::Record::make())};
-                FunctionPtr(special->setValue)->call(Value(special), args);
-            }
+        if (p.isSpecialProperty) {
+            const std::shared_ptr<SpecialProperty> special = registeredSpecialProperty(p.name());
+            const FunctionPtr setValue = specialPropertyFunction(special->setValue, p.name(), "setValue");
+            x = tween.properties.extrasOf(p);
+            const Value args[] = {keepTarget, nv, Value(special->parameters), x ? x->extraRecord() : Value(platform::Record::make())};
+            setValue->call(Value(special), args);
         } else {
             writeNumber(tween, target, p, nv);
             if (target == tween.scopeObject() && tween.keepsSlots())  // keep the slot found for it
